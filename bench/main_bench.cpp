@@ -15,7 +15,7 @@
 // the archive holds hard links to them.
 
 #include "bench/bench_gemeinsam.h"
-#include "framework/ke7_qtuiservices.h"
+#include "widgets/ke7_qtuiservices.h"
 #include "framework/pex_inishared.h"
 #include "imaging/ke7_foto.h"
 #include "imaging/ke7_fotoloader.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/pexform.h"
+#include "widgets/pexform.h"
 
 #include <QDate>
 #include <QString>

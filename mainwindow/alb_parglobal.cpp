@@ -1,12 +1,12 @@
 #include "mainwindow/alb_parglobal.h"
 
-#include "framework/ke7_directorykeycombobox.h"
+#include "widgets/ke7_directorykeycombobox.h"
 #include "framework/ke7_error.h"
-#include "framework/ke7_groupbox.h"
-#include "framework/ke7_parameter.h"
+#include "widgets/ke7_groupbox.h"
+#include "widgets/ke7_parameter.h"
 #include "framework/ke7_sys.h"
 #include "framework/ke7_uiservices.h"
-#include "framework/pexedit.h"
+#include "widgets/pexedit.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/dformf2.h"
+#include "widgets/pexformf2.h"
 #include "framework/ke7_parameterwerte.h"
 
 #include <QFont>

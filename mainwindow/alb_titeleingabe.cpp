@@ -1,7 +1,7 @@
 #include "mainwindow/alb_titeleingabe.h"
 
-#include "framework/pexedit.h"
-#include "framework/pexform.h"
+#include "widgets/pexedit.h"
+#include "widgets/pexform.h"
 
 #include <QEvent>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/d_formf2.h"
+#include "widgets/pexformf2.h"
 
 class QGroupBox;
 class TpexEdit;

@@ -1,13 +1,13 @@
-#include "framework/ke7_directorykeycombobox.h"
+#include "widgets/ke7_directorykeycombobox.h"
 #include "framework/ke7_error.h"
-#include "framework/ke7_groupbox.h"
-#include "framework/ke7_parameter.h"
+#include "widgets/ke7_groupbox.h"
+#include "widgets/ke7_parameter.h"
 #include "framework/ke7_parameterclient.h"
 #include "framework/ke7_parameterwerte.h"
-#include "framework/ke7_radiogroup.h"
+#include "widgets/ke7_radiogroup.h"
 #include "framework/pex_ini.h"
 #include "framework/pex_inishared.h"
-#include "framework/pexform.h"
+#include "widgets/pexform.h"
 #include "tests/common/kel_test.h"
 
 #include <QCheckBox>

@@ -1,9 +1,8 @@
-#include "framework/d_formf2.h"
-#include "framework/dformf2.h"
-#include "framework/ke7_parameter.h"
+#include "widgets/pexformf2.h"
+#include "widgets/ke7_parameter.h"
 #include "framework/pex_ini.h"
 #include "framework/pex_inishared.h"
-#include "framework/pexform.h"
+#include "widgets/pexform.h"
 #include "tests/common/kel_test.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
-#include "framework/ke7_directorykeycombobox.h"
+#include "widgets/ke7_directorykeycombobox.h"
 #include "framework/ke7_error.h"
-#include "framework/ke7_sysui.h"
-#include "framework/pexdirectoryedit.h"
-#include "framework/pexedit.h"
+#include "widgets/ke7_sysui.h"
+#include "widgets/pexdirectoryedit.h"
+#include "widgets/pexedit.h"
 #include "tests/common/fakeuiservices.h"
 #include "tests/common/kel_test.h"
 

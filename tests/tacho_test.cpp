@@ -1,4 +1,4 @@
-#include "framework/ke7_tacho.h"
+#include "widgets/ke7_tacho.h"
 #include "tests/common/fakeuiservices.h"
 #include "tests/common/kel_test.h"
 

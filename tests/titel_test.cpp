@@ -6,7 +6,7 @@
 #include "framework/ke7_fortschritt.h"
 #include "framework/pex_ini.h"
 #include "framework/pex_inishared.h"
-#include "framework/pexedit.h"
+#include "widgets/pexedit.h"
 #include "mainwindow/alb_titeleingabe.h"
 #include "tests/common/fakeuiservices.h"
 #include "tests/common/kel_test.h"

@@ -1,4 +1,4 @@
-#include "framework/ke7_tacho.h"
+#include "widgets/ke7_tacho.h"
 
 #include "framework/ke7_sys.h"
 

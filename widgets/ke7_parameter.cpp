@@ -1,12 +1,12 @@
-#include "framework/ke7_parameter.h"
+#include "widgets/ke7_parameter.h"
 
 #include "framework/ke7_date.h"
-#include "framework/ke7_groupbox.h"
+#include "widgets/ke7_groupbox.h"
 #include "framework/ke7_parameterclient.h"
-#include "framework/ke7_radiogroup.h"
+#include "widgets/ke7_radiogroup.h"
 #include "framework/ke7_str.h"
 #include "framework/pex_inishared.h"
-#include "framework/pexform.h"
+#include "widgets/pexform.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
-#include "framework/ke7_keycombopanel.h"
+#include "widgets/ke7_keycombopanel.h"
 
-#include "framework/ke7_qtuiservices.h"
+#include "widgets/ke7_qtuiservices.h"
 #include "framework/pex_ini.h"
 
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "framework/ke7_qtuiservices.h"
+#include "widgets/ke7_qtuiservices.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,4 +1,4 @@
-#include "framework/pexform.h"
+#include "widgets/pexform.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "framework/ke7_directorykeycombobox.h"
+#include "widgets/ke7_directorykeycombobox.h"
 
 #include "framework/ke7_sys.h"
 

@@ -1,4 +1,4 @@
-#include "framework/pexfileedit.h"
+#include "widgets/pexfileedit.h"
 
 #include "framework/ke7_sys.h"
 

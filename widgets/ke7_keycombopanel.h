@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/ke7_keycombobox.h"
+#include "widgets/ke7_keycombobox.h"
 #include "framework/ke7_parameterclient.h"
 #include "framework/ke7_uiservices.h"
 

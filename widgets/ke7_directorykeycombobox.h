@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/ke7_keycombopanel.h"
+#include "widgets/ke7_keycombopanel.h"
 
 // Folder picker with remembered folders: the "..." button ("Verzeichnis wählen") opens the
 // folder chooser at the current key; a chosen folder (with trailing '/') is added and selected.

@@ -1,4 +1,4 @@
-#include "framework/ke7_groupbox.h"
+#include "widgets/ke7_groupbox.h"
 
 Tkel_Groupbox::Tkel_Groupbox(QWidget *parent)
     : Tkel_Groupbox(QString(), parent)

@@ -1,4 +1,4 @@
-#include "framework/ke7_filekeycombobox.h"
+#include "widgets/ke7_filekeycombobox.h"
 
 #include "framework/ke7_str.h"
 #include "framework/ke7_sys.h"

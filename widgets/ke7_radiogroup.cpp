@@ -1,4 +1,4 @@
-#include "framework/ke7_radiogroup.h"
+#include "widgets/ke7_radiogroup.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

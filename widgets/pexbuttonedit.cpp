@@ -1,6 +1,6 @@
-#include "framework/pexbuttonedit.h"
+#include "widgets/pexbuttonedit.h"
 
-#include "framework/ke7_qtuiservices.h"
+#include "widgets/ke7_qtuiservices.h"
 
 #include <QAction>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/ke7_keycombopanel.h"
+#include "widgets/ke7_keycombopanel.h"
 
 // File picker with remembered files: the "..." button ("Datei wählen") opens the file
 // chooser (title kelDlgCaption, pattern kelDlgJoker) at the current key; the chosen file's

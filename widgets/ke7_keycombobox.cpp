@@ -1,4 +1,4 @@
-#include "framework/ke7_keycombobox.h"
+#include "widgets/ke7_keycombobox.h"
 
 #include "framework/ke7_parameterwerte.h"
 #include "framework/pex_ini.h"

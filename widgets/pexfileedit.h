@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/pexbuttonedit.h"
+#include "widgets/pexbuttonedit.h"
 
 // Settings of the file-open dialog of a TpexFileEdit.
 struct TpexFileDlg

@@ -1,7 +1,7 @@
-#include "framework/pexedit.h"
+#include "widgets/pexedit.h"
 
 #include "framework/ke7_error.h"
-#include "framework/ke7_qtuiservices.h"
+#include "widgets/ke7_qtuiservices.h"
 #include "framework/ke7_str.h"
 #include "framework/ke7_sys.h"
 

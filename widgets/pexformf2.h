@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/pexform.h"
+#include "widgets/pexform.h"
 
 class QAction;
 class QPushButton;
@@ -50,4 +50,12 @@ class Td_FormF2 : public TFormF2Basis
     Q_OBJECT
 public:
     explicit Td_FormF2(QWidget *parent = nullptr);
+};
+
+// The OK/Cancel base of the settings dialog; the same as Td_FormF2 under its own name.
+class TdFormF2 : public TFormF2Basis
+{
+    Q_OBJECT
+public:
+    explicit TdFormF2(QWidget *parent = nullptr);
 };

@@ -1,7 +1,7 @@
-#include "framework/ke7_sysui.h"
+#include "widgets/ke7_sysui.h"
 
-#include "framework/ke7_directorykeycombobox.h"
-#include "framework/pexdirectoryedit.h"
+#include "widgets/ke7_directorykeycombobox.h"
+#include "widgets/pexdirectoryedit.h"
 
 #include "framework/ke7_sys.h"
 

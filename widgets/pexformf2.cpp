@@ -1,6 +1,6 @@
-#include "framework/d_formf2.h"
+#include "widgets/pexformf2.h"
 
-#include "framework/ke7_parameter.h"
+#include "widgets/ke7_parameter.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -99,5 +99,9 @@ void TFormF2Basis::done(int ergebnis)
 }
 
 Td_FormF2::Td_FormF2(QWidget *parent)
+    : TFormF2Basis(parent)
+{ }
+
+TdFormF2::TdFormF2(QWidget *parent)
     : TFormF2Basis(parent)
 { }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/pexbuttonedit.h"
+#include "widgets/pexbuttonedit.h"
 
 // Settings of the folder chooser of a TpexDirectoryEdit.
 struct TpexDirectoryDlg

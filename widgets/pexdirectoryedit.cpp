@@ -1,4 +1,4 @@
-#include "framework/pexdirectoryedit.h"
+#include "widgets/pexdirectoryedit.h"
 
 #include <QDir>
 #include <QFileInfo>
