@@ -563,19 +563,18 @@ bool schreibAenderung(const Ini &ini, const QString &section, const QString &key
     return true;
 }
 
-} // namespace
-
-namespace PexIni {
-
-bool schreiben(const QString &datei, const QString &section, const QString &key, const QString &value)
+// The file after the edits, read again, as the next edit in the same call sees it.
+void uebernehmen(Ini &ini, const std::vector<Aenderung> &aenderungen)
 {
-    return schreibenMehrere(datei, { { section, key, value } });
+    ini.roh = zusammensetzen(ini, aenderungen);
+    ini.zustand = Zustand::Gelesen;
+    dekodieren(ini);
 }
 
 // Writes into sections the file does not hold yet: the separate writes would append each
 // section at the end and each key at the end of its section, a repeated key replacing the
 // value in place. Built here in one pass, so rebuilding a large store stays linear.
-static bool neueSektionenAnhaengen(const Ini &alt, const QString &datei, const QList<Eintrag> &eintraege)
+bool neueSektionenAnhaengen(Ini &ini, const QList<PexIni::Eintrag> &eintraege)
 {
     struct Block
     {
@@ -586,7 +585,7 @@ static bool neueSektionenAnhaengen(const Ini &alt, const QString &datei, const Q
     };
     std::vector<Block> bloecke;
     QHash<QString, size_t> sektionIndex;
-    for (const Eintrag &e : eintraege) {
+    for (const PexIni::Eintrag &e : eintraege) {
         const QString s = leerzeichenTrimmen(e.section);
         const QString k = leerzeichenTrimmen(e.key);
         if (!sektionSchreibbar(s) || !schluesselSchreibbar(k) || enthaeltZeilenende(e.wert))
@@ -608,48 +607,155 @@ static bool neueSektionenAnhaengen(const Ini &alt, const QString &datei, const Q
         }
     }
     QString neu;
-    if (!alt.roh.isEmpty() && (alt.text.isEmpty() || alt.text.back() != QLatin1Char('\n')))
+    if (!ini.roh.isEmpty() && (ini.text.isEmpty() || ini.text.back() != QLatin1Char('\n')))
         neu += kCrLf;
     for (const Block &b : bloecke) {
         neu += QLatin1Char('[') + b.name + QLatin1Char(']') + kCrLf;
         for (qsizetype i = 0; i < b.keys.size(); ++i)
             neu += b.keys[i] + QLatin1Char('=') + b.werte[i] + kCrLf;
     }
-    return speichern(datei, alt, zusammensetzen(alt, { { alt.text.size(), alt.text.size(), neu } }));
+    uebernehmen(ini, { { ini.text.size(), ini.text.size(), neu } });
+    return true;
+}
+
+// Several W(s,k,v) in order on the file in memory; false when any one is refused.
+bool eintraegeAnwenden(Ini &ini, const QList<PexIni::Eintrag> &eintraege)
+{
+    if (eintraege.isEmpty())
+        return true;
+    QSet<QString> vorhanden;
+    for (const Zeile &z : ini.zeilen) {
+        if (z.art == Art::Kopf)
+            vorhanden.insert(ini.name(z).toString().toCaseFolded());
+    }
+    const bool alleNeu = std::none_of(eintraege.begin(), eintraege.end(),
+        [&](const PexIni::Eintrag &e) { return vorhanden.contains(leerzeichenTrimmen(e.section).toCaseFolded()); });
+    if (alleNeu)
+        return neueSektionenAnhaengen(ini, eintraege);
+    // Each write sees the file as the previous one left it, exactly as separate calls would.
+    for (const PexIni::Eintrag &e : eintraege) {
+        std::vector<Aenderung> aenderungen;
+        if (!schreibAenderung(ini, e.section, e.key, e.wert, aenderungen))
+            return false;
+        if (!aenderungen.empty())
+            uebernehmen(ini, aenderungen);
+    }
+    return true;
+}
+
+// W(s,k,NULL) on the file in memory.
+void schluesselEntfernen(Ini &ini, const QString &section, const QString &key)
+{
+    if (ini.zustand != Zustand::Gelesen)
+        return;
+    const qsizetype kopf = ini.sektion(leerzeichenTrimmen(section));
+    if (kopf < 0)
+        return;
+    const qsizetype z = ini.schluessel(kopf, leerzeichenTrimmen(key));
+    if (z < 0)
+        return;
+    const Zeile &zeile = ini.zeilen[size_t(z)];
+    uebernehmen(ini, { { zeile.anfang, zeile.ende, QString() } });
+}
+
+// E(s) on the file in memory.
+void sektionEntfernen(Ini &ini, const QString &section)
+{
+    if (ini.zustand != Zustand::Gelesen)
+        return;
+    const qsizetype kopf = ini.sektion(leerzeichenTrimmen(section));
+    if (kopf < 0)
+        return;
+    // Comments stay where they are: Windows never deletes a line that starts with ';'.
+    std::vector<Aenderung> aenderungen;
+    const qsizetype ende = ini.sektionEnde(kopf);
+    for (qsizetype i = kopf; i < ende; ++i) {
+        const Zeile &z = ini.zeilen[size_t(i)];
+        if (z.art == Art::Kommentar)
+            continue;
+        if (!aenderungen.empty() && aenderungen.back().bis == z.anfang)
+            aenderungen.back().bis = z.ende;
+        else
+            aenderungen.push_back({ z.anfang, z.ende, QString() });
+    }
+    uebernehmen(ini, aenderungen);
+}
+
+// The steps in order on the file in memory; runs of writes go through eintraegeAnwenden, so
+// a rebuild's many new keys stay linear. False when any step is refused.
+bool schritteAnwenden(Ini &ini, const QList<PexIni::Schritt> &schritte)
+{
+    QList<PexIni::Eintrag> eintraege;
+    auto eintraegeAbgeben = [&] {
+        const bool ok = eintraegeAnwenden(ini, eintraege);
+        eintraege.clear();
+        return ok;
+    };
+    for (const PexIni::Schritt &s : schritte) {
+        if (s.art == PexIni::Schritt::Art::Schreiben) {
+            eintraege.append({ s.section, s.key, s.wert });
+            continue;
+        }
+        if (!eintraegeAbgeben())
+            return false;
+        if (s.art == PexIni::Schritt::Art::SektionLoeschen)
+            sektionEntfernen(ini, s.section);
+        else
+            schluesselEntfernen(ini, s.section, s.key);
+    }
+    return eintraegeAbgeben();
+}
+
+} // namespace
+
+namespace PexIni {
+
+Entwurf::Entwurf(const QString &datei, const QList<Schritt> &schritte, bool ganzNeu)
+    : m_datei(datei)
+{
+    const Ini alt = laden(datei);
+    if (alt.zustand == Zustand::Unlesbar && !ganzNeu)
+        return;
+    Ini ini = ganzNeu ? Ini() : alt;
+    if (!schritteAnwenden(ini, schritte))
+        return;
+    m_gueltig = true;
+    m_altGelesen = alt.zustand == Zustand::Gelesen;
+    m_alt = alt.roh;
+    m_neu = ini.roh;
+    // A file that neither exists nor receives anything is not created.
+    m_nichtsZuTun = ini.zustand == Zustand::Fehlt && alt.zustand == Zustand::Fehlt;
+}
+
+bool Entwurf::schreiben() const
+{
+    if (!m_gueltig)
+        return false;
+    if (m_nichtsZuTun)
+        return true;
+    Ini alt;
+    alt.zustand = m_altGelesen ? Zustand::Gelesen : Zustand::Fehlt;
+    alt.roh = m_alt;
+    return speichern(m_datei, alt, m_neu);
+}
+
+bool schreiben(const QString &datei, const QString &section, const QString &key, const QString &value)
+{
+    return schreibenMehrere(datei, { { section, key, value } });
 }
 
 bool schreibenMehrere(const QString &datei, const QList<Eintrag> &eintraege)
 {
-    const Ini alt = laden(datei);
-    if (alt.zustand == Zustand::Unlesbar)
-        return false;
-    if (eintraege.isEmpty())
-        return true;
-    QSet<QString> vorhanden;
-    for (const Zeile &z : alt.zeilen) {
-        if (z.art == Art::Kopf)
-            vorhanden.insert(alt.name(z).toString().toCaseFolded());
-    }
-    const bool alleNeu = std::none_of(eintraege.begin(), eintraege.end(),
-        [&](const Eintrag &e) { return vorhanden.contains(leerzeichenTrimmen(e.section).toCaseFolded()); });
-    if (alleNeu)
-        return neueSektionenAnhaengen(alt, datei, eintraege);
-    // Each write sees the file as the previous one left it, exactly as separate calls would;
-    // only the disk is touched once.
-    Ini ini = alt;
-    for (const Eintrag &e : eintraege) {
-        std::vector<Aenderung> aenderungen;
-        if (!schreibAenderung(ini, e.section, e.key, e.wert, aenderungen))
-            return false;
-        if (aenderungen.empty())
-            continue;
-        ini.roh = zusammensetzen(ini, aenderungen);
-        ini.zustand = Zustand::Gelesen;
-        dekodieren(ini);
-    }
-    if (alt.zustand == Zustand::Fehlt && ini.zustand == Zustand::Fehlt)
-        return true;
-    return speichern(datei, alt, ini.roh);
+    QList<Schritt> schritte;
+    schritte.reserve(eintraege.size());
+    for (const Eintrag &e : eintraege)
+        schritte.append({ Schritt::Art::Schreiben, e.section, e.key, e.wert });
+    return aendern(datei, schritte);
+}
+
+bool aendern(const QString &datei, const QList<Schritt> &schritte)
+{
+    return Entwurf(datei, schritte).schreiben();
 }
 
 QList<Eintrag> alleWerte(const QString &datei, const QString &key)
@@ -679,40 +785,12 @@ QList<Eintrag> alleWerte(const QString &datei, const QString &key)
 
 bool schluesselLoeschen(const QString &datei, const QString &section, const QString &key)
 {
-    const Ini ini = laden(datei);
-    if (ini.zustand != Zustand::Gelesen)
-        return ini.zustand == Zustand::Fehlt;
-    const qsizetype kopf = ini.sektion(leerzeichenTrimmen(section));
-    if (kopf < 0)
-        return true;
-    const qsizetype z = ini.schluessel(kopf, leerzeichenTrimmen(key));
-    if (z < 0)
-        return true;
-    const Zeile &zeile = ini.zeilen[size_t(z)];
-    return speichern(datei, ini, zusammensetzen(ini, { { zeile.anfang, zeile.ende, QString() } }));
+    return aendern(datei, { { Schritt::Art::SchluesselLoeschen, section, key, QString() } });
 }
 
 bool sektionLoeschen(const QString &datei, const QString &section)
 {
-    const Ini ini = laden(datei);
-    if (ini.zustand != Zustand::Gelesen)
-        return ini.zustand == Zustand::Fehlt;
-    const qsizetype kopf = ini.sektion(leerzeichenTrimmen(section));
-    if (kopf < 0)
-        return true;
-    // Comments stay where they are: Windows never deletes a line that starts with ';'.
-    std::vector<Aenderung> aenderungen;
-    const qsizetype ende = ini.sektionEnde(kopf);
-    for (qsizetype i = kopf; i < ende; ++i) {
-        const Zeile &z = ini.zeilen[size_t(i)];
-        if (z.art == Art::Kommentar)
-            continue;
-        if (!aenderungen.empty() && aenderungen.back().bis == z.anfang)
-            aenderungen.back().bis = z.ende;
-        else
-            aenderungen.push_back({ z.anfang, z.ende, QString() });
-    }
-    return speichern(datei, ini, zusammensetzen(ini, aenderungen));
+    return aendern(datei, { { Schritt::Art::SektionLoeschen, section, QString(), QString() } });
 }
 
 QString vonCp1252(const QByteArray &bytes)
@@ -832,13 +910,33 @@ bool TpexIniFile::valueExists(const QString &section, const QString &key) const
     return PexIni::schluesselVorhanden(m_fileName, section, key);
 }
 
+namespace {
+
+QString einzeilig(const QString &wert)
+{
+    if (!enthaeltZeilenende(wert))
+        return wert;
+    QString s = wert;
+    s.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    s.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return s;
+}
+
+} // namespace
+
 void TpexIniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
+    ausfuehren({ PexIni::Schritt::Art::Schreiben, section, key, einzeilig(value) });
+}
+
+void TpexIniFile::ausfuehren(const PexIni::Schritt &schritt)
+{
     if (m_sammeln) {
-        m_gesammelt.append({ section, key, value });
+        m_gesammelt.append(schritt);
         return;
     }
-    if (!PexIni::schreiben(m_fileName, section, key, value))
+    if (!PexIni::aendern(m_fileName, { schritt }))
         schreibFehler();
 }
 
@@ -850,23 +948,16 @@ void TpexIniFile::SammelnBeginnen()
 
 void TpexIniFile::SammelnAbschliessen()
 {
-    gesammeltesSchreiben();
+    const QList<PexIni::Schritt> schritte = std::exchange(m_gesammelt, {});
     m_sammeln = false;
+    if (!schritte.isEmpty() && !PexIni::aendern(m_fileName, schritte))
+        schreibFehler();
 }
 
 void TpexIniFile::SammelnVerwerfen()
 {
     m_gesammelt.clear();
     m_sammeln = false;
-}
-
-void TpexIniFile::gesammeltesSchreiben()
-{
-    const QList<PexIni::Eintrag> eintraege = std::exchange(m_gesammelt, {});
-    if (!eintraege.isEmpty() && !PexIni::schreibenMehrere(m_fileName, eintraege)) {
-        m_sammeln = false;
-        schreibFehler();
-    }
 }
 
 void TpexIniFile::writeInteger(const QString &section, const QString &key, int value)
@@ -876,16 +967,12 @@ void TpexIniFile::writeInteger(const QString &section, const QString &key, int v
 
 void TpexIniFile::deleteKey(const QString &section, const QString &key)
 {
-    gesammeltesSchreiben();
-    if (!PexIni::schluesselLoeschen(m_fileName, section, key))
-        schreibFehler();
+    ausfuehren({ PexIni::Schritt::Art::SchluesselLoeschen, section, key, QString() });
 }
 
 void TpexIniFile::eraseSection(const QString &section)
 {
-    gesammeltesSchreiben();
-    if (!PexIni::sektionLoeschen(m_fileName, section))
-        schreibFehler();
+    ausfuehren({ PexIni::Schritt::Art::SektionLoeschen, section, QString(), QString() });
 }
 
 void TpexIniFile::schreibFehler() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +35,45 @@ struct Eintrag
 // Several W(s,k,v) in order, with the result of separate calls but one read and one write
 // of the file. False, with the file unchanged, when any one of them would be refused.
 bool schreibenMehrere(const QString &datei, const QList<Eintrag> &eintraege);
+
+// One step of a change made in one write: W(s,k,v), W(s,k,NULL) or E(s).
+struct Schritt
+{
+    enum class Art { Schreiben, SchluesselLoeschen, SektionLoeschen };
+    Art art;
+    QString section;
+    QString key;
+    QString wert;
+};
+// The steps in order, with the result of separate calls, in one read and one atomic write:
+// an erase followed by writes never leaves the file with the erase alone. False, with the
+// file unchanged, when any step would be refused or the write fails.
+bool aendern(const QString &datei, const QList<Schritt> &schritte);
+
+// A file's new content, built and checked in memory before anything is written, so that a
+// change of several files can be refused before the first of them changes.
+class Entwurf
+{
+public:
+    // The steps applied to the file as it is now, or, with `ganzNeu`, to no file at all: the
+    // file is then replaced whole (one atomic rename, its mode kept) by what the steps write.
+    Entwurf(const QString &datei, const QList<Schritt> &schritte, bool ganzNeu = false);
+    // False when a step would be refused or the old file cannot be read (unless `ganzNeu`).
+    bool gueltig() const { return m_gueltig; }
+    QString datei() const { return m_datei; }
+    // Writes the content atomically and durably; true without a write when nothing changes
+    // (a missing file that receives nothing is not created). False, with the file unchanged,
+    // when not valid or when the write fails.
+    bool schreiben() const;
+
+private:
+    QString m_datei;
+    bool m_gueltig = false;
+    bool m_altGelesen = false;
+    bool m_nichtsZuTun = false;
+    QByteArray m_alt;
+    QByteArray m_neu;
+};
 // For every section header in file order: its name, and the value of `key` in the first
 // section of that name as R(s,k,"") would give it (empty when missing).
 QList<Eintrag> alleWerte(const QString &datei, const QString &key);
@@ -52,7 +92,9 @@ bool inCp1252(const QString &text);
 } // namespace PexIni
 
 // The settings file of one project: the same rules, but a refused write raises
-// TkelFehler("In <path> kann nicht geschrieben werden").
+// TkelFehler("In <path> kann nicht geschrieben werden"). The file holds single-line values
+// only: a value's line breaks (CR LF, CR or LF) are written as one blank each, so a pasted
+// text can never make a whole window's write fail.
 class TpexIniFile
 {
 public:
@@ -73,19 +115,19 @@ public:
     void deleteKey(const QString &section, const QString &key);
     void eraseSection(const QString &section);
 
-    // Between these two calls, writeString/writeInteger are collected and then made as one
-    // durable write with the result of separate writes (a window saves dozens of keys at
-    // once). Reads in between do not see the collected values; a delete or erase first
-    // writes what was collected. Abschliessen throws like a write; a collection that is
-    // dropped (destructor, exception) writes nothing.
+    // Between these two calls, writes, deletes and erases are collected and then made as one
+    // atomic, durable write with the result of separate calls (a window erases its section
+    // and saves dozens of keys at once). Reads in between do not see the collected changes.
+    // Abschliessen throws like a write and then leaves the file as it was; a collection that
+    // is dropped (destructor, exception) writes nothing.
     void SammelnBeginnen();
     void SammelnAbschliessen();
     void SammelnVerwerfen();
 
 private:
     [[noreturn]] void schreibFehler() const;
-    void gesammeltesSchreiben();
+    void ausfuehren(const PexIni::Schritt &schritt);
     QString m_fileName;
     bool m_sammeln = false;
-    QList<PexIni::Eintrag> m_gesammelt;
+    QList<PexIni::Schritt> m_gesammelt;
 };

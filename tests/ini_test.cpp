@@ -889,11 +889,23 @@ private slots:
         ini.SammelnVerwerfen();
         QCOMPARE(dateiLesen(pfad), QByteArray("[w]\r\nalt=1\r\na=4\r\n[neu]\r\nb=3\r\n"));
 
-        // An erase in between first writes what was collected.
+        // An erase in between is part of the one write, in its place among the writes.
         ini.SammelnBeginnen();
         ini.writeString(QStringLiteral("w"), QStringLiteral("y"), QStringLiteral("6"));
         ini.eraseSection(QStringLiteral("neu"));
+        ini.writeString(QStringLiteral("neu"), QStringLiteral("c"), QStringLiteral("0"));
+        ini.deleteKey(QStringLiteral("neu"), QStringLiteral("c"));
+        QCOMPARE(dateiLesen(pfad), QByteArray("[w]\r\nalt=1\r\na=4\r\n[neu]\r\nb=3\r\n"));
         ini.SammelnAbschliessen();
+        QCOMPARE(dateiLesen(pfad), QByteArray("[w]\r\nalt=1\r\na=4\r\ny=6\r\n[neu]\r\n"));
+        ini.eraseSection(QStringLiteral("neu"));
+        QCOMPARE(dateiLesen(pfad), QByteArray("[w]\r\nalt=1\r\na=4\r\ny=6\r\n"));
+
+        // A refused write after an erase: the section is not lost.
+        ini.SammelnBeginnen();
+        ini.eraseSection(QStringLiteral("w"));
+        ini.writeString(QStringLiteral("w"), QStringLiteral("k=ein"), QStringLiteral("8"));
+        QVERIFY_THROWS_EXCEPTION(TkelFehler, ini.SammelnAbschliessen());
         QCOMPARE(dateiLesen(pfad), QByteArray("[w]\r\nalt=1\r\na=4\r\ny=6\r\n"));
 
         ini.SammelnBeginnen();
@@ -904,6 +916,79 @@ private slots:
         // After the failure every write goes straight to the file again.
         ini.writeString(QStringLiteral("w"), QStringLiteral("z"), QStringLiteral("9"));
         QCOMPARE(dateiLesen(pfad), QByteArray("[w]\r\nalt=1\r\na=4\r\ny=6\r\nz=9\r\n"));
+    }
+
+    // The settings file holds single-line values: each line break of a value is one blank,
+    // collected or not, and the write succeeds. The ini layer itself still refuses them.
+    void zeilenumbruchImWert_data()
+    {
+        QTest::addColumn<QString>("wert");
+        QTest::addColumn<QByteArray>("gespeichert");
+        QTest::newRow("CR LF") << QStringLiteral("Ostsee\r\nRügen") << QByteArray("Ostsee R\xfcgen");
+        QTest::newRow("LF") << QStringLiteral("a\nb\n") << QByteArray("a b ");
+        QTest::newRow("CR") << QStringLiteral("\ra\r\r\nb") << QByteArray(" a  b");
+        QTest::newRow("ohne") << QStringLiteral("a b") << QByteArray("a b");
+    }
+    void zeilenumbruchImWert()
+    {
+        QFETCH(QString, wert);
+        QFETCH(QByteArray, gespeichert);
+        QVERIFY(!PexIni::schreiben(pfad, QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("a\nb")));
+        TpexIniFile ini(pfad);
+        ini.writeString(QStringLiteral("s"), QStringLiteral("k"), wert);
+        ini.SammelnBeginnen();
+        ini.writeString(QStringLiteral("s"), QStringLiteral("j"), wert);
+        ini.writeString(QStringLiteral("s"), QStringLiteral("x"), QStringLiteral("1"));
+        ini.SammelnAbschliessen();
+        QCOMPARE(dateiLesen(pfad), "[s]\r\nk=" + gespeichert + "\r\nj=" + gespeichert + "\r\nx=1\r\n");
+    }
+
+    // Several steps in one write: the result of separate calls, or nothing at all.
+    void aendern()
+    {
+        using A = PexIni::Schritt::Art;
+        dateiSchreiben(pfad, B(";c⏎[a]⏎x=1⏎;d⏎[b]⏎y=2⏎"));
+        QVERIFY(PexIni::aendern(pfad,
+            { { A::SektionLoeschen, "A", {}, {} }, { A::Schreiben, "a", "z", "3" }, { A::Schreiben, "b", "y", "4" },
+                { A::SchluesselLoeschen, "b", "y", {} }, { A::Schreiben, "b", "w", "5" } }));
+        QCOMPARE(dateiLesen(pfad), B(";c⏎;d⏎[b]⏎w=5⏎[a]⏎z=3⏎"));
+        // One refused step (a key with '=') and the erase before it is not made either.
+        const QByteArray vorher = dateiLesen(pfad);
+        QVERIFY(!PexIni::aendern(pfad, { { A::SektionLoeschen, "b", {}, {} }, { A::Schreiben, "b", "k=1", "x" } }));
+        QCOMPARE(dateiLesen(pfad), vorher);
+        QCOMPARE(eintraege(d), QStringList { "t.ini" });
+    }
+
+    // A file replaced whole: built and checked before the write, the mode kept, no file
+    // created for nothing, an unreadable old file no obstacle.
+    void entwurfGanzNeu()
+    {
+        using A = PexIni::Schritt::Art;
+        dateiSchreiben(pfad, B("[alt]⏎k=1⏎"));
+        QVERIFY(QFile::setPermissions(pfad, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        const PexIni::Entwurf e(pfad, { { A::Schreiben, "neu", "k", "2" }, { A::Schreiben, "Łódź", "k", "3" } }, true);
+        QVERIFY(e.gueltig());
+        QCOMPARE(dateiLesen(pfad), B("[alt]⏎k=1⏎"));
+        QVERIFY(e.schreiben());
+        QCOMPARE(PexIni::sektionen(pfad), (QStringList { "neu", "Łódź" }));
+        QVERIFY(dateiLesen(pfad).startsWith("\xFF\xFE"));
+        struct stat st
+        {
+        };
+        QCOMPARE(::stat(QFile::encodeName(pfad).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0640));
+
+        QVERIFY(!PexIni::Entwurf(pfad, { { A::Schreiben, "a]", "k", "2" } }, true).gueltig());
+        QVERIFY(!PexIni::Entwurf(pfad, { { A::Schreiben, "a", "k", "2\n" } }).schreiben());
+        QVERIFY(PexIni::Entwurf(pfad, {}, true).schreiben());
+        QCOMPARE(dateiLesen(pfad), QByteArray());
+
+        const QString fehlt = d + QLatin1String("fehlt.ini");
+        QVERIFY(PexIni::Entwurf(fehlt, {}, true).schreiben());
+        QVERIFY(!QFileInfo::exists(fehlt));
+        QVERIFY(QDir().mkdir(fehlt));
+        QVERIFY(PexIni::Entwurf(fehlt, { { A::Schreiben, "a", "k", "2" } }, true).gueltig());
+        QVERIFY(!PexIni::Entwurf(fehlt, { { A::Schreiben, "a", "k", "2" } }).gueltig());
     }
 
     void iniDatei()

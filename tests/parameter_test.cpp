@@ -768,6 +768,49 @@ private slots:
         QFile::setPermissions(datei(), QFile::ReadOwner | QFile::WriteOwner);
     }
 
+    // A pasted text with line breaks costs nothing: the value is stored on one line with
+    // blanks, and the window's other settings are stored with it.
+    void zeilenumbruchImWert()
+    {
+        Tam_Alle w;
+        w.ed_Text->setText(QStringLiteral("Ostsee\r\nRügen\nHiddensee"));
+        w.cx_Haken->setChecked(true);
+        w.PAR->Speichern();
+        QCOMPARE(PexIni::lesen(datei(), QStringLiteral("Tam_Alle"), QStringLiteral("ed_Text")),
+            QStringLiteral("Ostsee Rügen Hiddensee"));
+        QCOMPARE(PexIni::lesen(datei(), QStringLiteral("Tam_Alle"), QStringLiteral("cx_Haken")), QStringLiteral("1"));
+        w.PAR->WriteString(QStringLiteral("Suchtext"), QStringLiteral("a\nb"));
+        QCOMPARE(w.PAR->ReadString(QStringLiteral("Suchtext"), QString()), QStringLiteral("a b"));
+    }
+
+    // A refused write (here a control whose name cannot be a key) leaves the section that
+    // was there whole: erase and write are one write.
+    void verweigertLaesstAbschnitt()
+    {
+        Tam_Kamera w;
+        w.cx_Del->setChecked(true);
+        w.resize(321, 234);
+        w.PAR->Speichern();
+        const QStringList vorher = abschnittZeilen(QStringLiteral("Tam_Kamera"));
+        QVERIFY(vorher.contains(QStringLiteral("cx_Del=1")));
+
+        auto *kaputt = new QCheckBox(&w);
+        kaputt->setObjectName(QStringLiteral("cx_a=b"));
+        setTag(kaputt, 99);
+        w.cx_Del->setChecked(false);
+        try {
+            w.PAR->Speichern();
+            QFAIL("no error");
+        } catch (const TkelFehler &e) {
+            QCOMPARE(e.text(), QStringLiteral("In %1 kann nicht geschrieben werden").arg(datei()));
+        }
+        QCOMPARE(abschnittZeilen(QStringLiteral("Tam_Kamera")), vorher);
+        // The next save without the bad control works as before.
+        delete kaputt;
+        w.PAR->Speichern();
+        QVERIFY(abschnittZeilen(QStringLiteral("Tam_Kamera")).contains(QStringLiteral("cx_Del=0")));
+    }
+
     // ---- Settings folder and file name ----------------------------------------------------
 
     void roaming()

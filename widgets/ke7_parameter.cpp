@@ -269,8 +269,8 @@ void TkelParameter::Speichern()
                 behalten.append({ key, datei.readString(section, key, QString()) });
         }
     }
-    datei.eraseSection(section);
-    // Every key of the window in one durable write rather than one per key.
+    // The erase and every key of the window in one atomic, durable write: a write refused
+    // halfway must not leave the window with its section erased.
     struct Sammlung
     {
         TpexIniFile &datei;
@@ -282,6 +282,7 @@ void TkelParameter::Speichern()
         bool abgeschlossen = false;
     } sammlung { datei };
     datei.SammelnBeginnen();
+    datei.eraseSection(section);
     for (const auto &[key, wert] : std::as_const(behalten))
         datei.writeString(section, key, wert);
     if (geometrie)

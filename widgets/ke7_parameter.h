@@ -34,7 +34,8 @@ int tag(const QObject *control);
 // (flag: down), plain QComboBox (item index), QListWidget (item index, then list lines).
 //
 // A refused write throws TkelFehler("In <path> kann nicht geschrieben werden"), which ends
-// Speichern at once.
+// Speichern at once. Line breaks in a value are stored as blanks (the settings file holds
+// single-line values), so a pasted text never costs the window its settings.
 class TkelParameter : public QObject
 {
     Q_OBJECT
@@ -70,8 +71,9 @@ public:
     // Loads geometry and controls. Does nothing without an owner, and when a private file
     // is named but missing (no event fires then).
     void Laden();
-    // Erases the section, then writes geometry and controls. Everything else the window
-    // keeps in its section must be written again from OnSpeichern.
+    // Erases the section, then writes geometry and controls, all in one atomic write: when
+    // the write is refused the old section stays whole. Everything else the window keeps in
+    // its section must be written again from OnSpeichern.
     void Speichern();
 
     // Single values in the owner's section; reads give `def` and writes do nothing when the
