@@ -31,6 +31,75 @@ QString TitelDateiPfad(const QString &ordner, const QString &name)
     return gefunden.isEmpty() ? genau : basis + gefunden;
 }
 
+QString JahresDateiPfad(const QString &jahresOrdner)
+{
+    return TitelDateiPfad(jahresOrdner, kVerzeichnisDat);
+}
+
+namespace {
+
+// The blanks the ini reader trims from the ends of a name.
+bool istRandLeer(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == 0x20 || u == 0x09 || u == 0x0B || u == 0x0C || u == 0x1A;
+}
+
+int hexWert(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    return -1;
+}
+
+} // namespace
+
+QString TitelstoreName(const QString &tagName)
+{
+    qsizetype anfang = 0;
+    qsizetype ende = tagName.size();
+    while (anfang < ende && istRandLeer(tagName[anfang]))
+        ++anfang;
+    while (ende > anfang && istRandLeer(tagName[ende - 1]))
+        --ende;
+    QString name;
+    name.reserve(tagName.size() + 6);
+    for (qsizetype i = 0; i < tagName.size(); ++i) {
+        const QChar c = tagName[i];
+        const bool ersetzen = i < anfang || i >= ende || c == QLatin1Char(']') || c == QLatin1Char('=')
+            || c == QLatin1Char('\r') || c == QLatin1Char('\n')
+            || (i == 0 && (c == QLatin1Char('[') || c == QLatin1Char(';')));
+        if (ersetzen)
+            name += QLatin1Char('/') + QStringLiteral("%1").arg(int(c.unicode()), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            name += c;
+    }
+    return name;
+}
+
+QString TagAusTitelstoreName(const QString &storeName)
+{
+    if (!storeName.contains(QLatin1Char('/')))
+        return storeName;
+    QString name;
+    name.reserve(storeName.size());
+    for (qsizetype i = 0; i < storeName.size(); ++i) {
+        if (storeName[i] == QLatin1Char('/') && i + 2 < storeName.size() && hexWert(storeName[i + 1]) >= 0
+            && hexWert(storeName[i + 2]) >= 0) {
+            name += QChar(char16_t(hexWert(storeName[i + 1]) * 16 + hexWert(storeName[i + 2])));
+            i += 2;
+        } else {
+            name += storeName[i];
+        }
+    }
+    return name;
+}
+
 QString AlbumTitelLesen(const QString &tagOrdner)
 {
     return PexIni::lesen(

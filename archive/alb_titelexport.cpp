@@ -24,14 +24,6 @@ QString ohneSchraegstrich(const QString &pfad)
     return p;
 }
 
-// The file the day list reads; another spelling (VERZEICHNIS.DAT from a Windows disk) only
-// when that one is missing, as a case-insensitive file system would find it.
-QString jahresDatei(const QString &jahresKey)
-{
-    const QString genau = jahresKey + QLatin1Char('/') + kVerzeichnisDat;
-    return QFileInfo(genau).isFile() ? genau : TitelDateiPfad(jahresKey, kVerzeichnisDat);
-}
-
 } // namespace
 
 QStringList TitelExportZeilen(TkelFortschritt &meter, const TkelKeyItems &jahre)
@@ -42,9 +34,11 @@ QStringList TitelExportZeilen(TkelFortschritt &meter, const TkelKeyItems &jahre)
         for (const TkelKeyItem &jahr : jahre) {
             const QString key = ohneSchraegstrich(jahr.key);
             zeilen.append(key);
-            const QString f = jahresDatei(key);
+            const QString f = JahresDateiPfad(key);
             meter.SchrittMitTitel(f);
             QList<PexIni::Eintrag> tage = PexIni::alleWerte(f, kTitelname);
+            for (PexIni::Eintrag &t : tage)
+                t.section = TagAusTitelstoreName(t.section);
             std::stable_sort(tage.begin(), tage.end(), [](const PexIni::Eintrag &a, const PexIni::Eintrag &b) {
                 return TextVergleich(a.section, b.section) < 0;
             });

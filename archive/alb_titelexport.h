@@ -12,8 +12,9 @@ class TkelUiServices;
 // stores only (days added on disk since the last rebuild are missing).
 
 // The file's lines: per year of `jahre` (in that order) its key (the year folder's path
-// without trailing '/'), then per section of its Verzeichnis.dat, sorted as text ignoring
-// letter case: day display without weekday + " - " + TITELNAME (empty when missing). A year
+// without trailing '/'), then per section of its Verzeichnis.dat (JahresDateiPfad), read as
+// the day folder name (TagAusTitelstoreName) and sorted as text ignoring letter case: day
+// display without weekday + " - " + TITELNAME (empty when missing). A year
 // without store gives just its line. Reports on the meter: StartWarten(years, no cancel
 // button), one SchrittMitTitel(year store path) per year, Beenden(false) on every path.
 QStringList TitelExportZeilen(TkelFortschritt &meter, const TkelKeyItems &jahre);

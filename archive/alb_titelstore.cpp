@@ -15,6 +15,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <unistd.h>
 
 namespace {
 
@@ -40,6 +41,26 @@ QString ohneSchraegstrich(const QString &ordner)
     return o;
 }
 
+QString ordnerVon(const QString &datei)
+{
+    const QFileInfo fi(datei);
+    return fi.path();
+}
+
+// An atomic replace puts a new file beside the old one: the folder must take it. Read-only
+// media and folders without write permission are refused here, before any store changes.
+bool ordnerBeschreibbar(const QString &ordner)
+{
+    return ::access(QFile::encodeName(ordner).constData(), W_OK | X_OK) == 0;
+}
+
+// A store that titling or the rebuild may replace: the file itself (no write bit means
+// read-only for everyone) and its folder.
+bool storeBeschreibbar(const QString &datei)
+{
+    return DateiBeschreibbar(datei, nullptr) && ordnerBeschreibbar(ordnerVon(datei));
+}
+
 struct Satz
 {
     QString tage; // 255
@@ -56,12 +77,36 @@ void AlbumTitelSchreiben(const QString &tagOrdner, const QString &titel)
 
 void JahresTitelSchreiben(const QString &jahresOrdner, const QString &tag, const QString &titel)
 {
-    schreiben(TitelDateiPfad(jahresOrdner, kVerzeichnisDat), tag, kTitelname, titel);
+    schreiben(JahresDateiPfad(jahresOrdner), TitelstoreName(tag), kTitelname, titel);
 }
 
 void GrundTitelSchreiben(const QString &grundpfad, int jahr, const QString &tag, const QString &titel)
 {
-    schreiben(MitSchraegstrich(grundpfad) + kVerzeichnisDat, QString::number(jahr), tag, titel);
+    schreiben(TitelDateiPfad(grundpfad, kVerzeichnisDat), QString::number(jahr), TitelstoreName(tag), titel);
+}
+
+void TitelInAlleStores(
+    const QString &grundpfad, const QString &jahresOrdner, int jahr, const QString &tagOrdner, const QString &titel)
+{
+    using A = PexIni::Schritt::Art;
+    const QString tag = QFileInfo(ohneSchraegstrich(tagOrdner)).fileName();
+    const QString name = TitelstoreName(tag);
+    const QString wert = Einzeilig(titel);
+    const PexIni::Entwurf entwuerfe[] = {
+        { TitelDateiPfad(tagOrdner, kAlbumDat), { { A::Schreiben, kTitel, kTitelname, wert } } },
+        { JahresDateiPfad(jahresOrdner), { { A::Schreiben, name, kTitelname, wert } } },
+        { TitelDateiPfad(grundpfad, kVerzeichnisDat), { { A::Schreiben, QString::number(jahr), name, wert } } },
+    };
+    // Every store is checked before the first one changes: a refused titling must not leave
+    // the day, the year and the base disagreeing.
+    for (const PexIni::Entwurf &e : entwuerfe) {
+        if (!e.gueltig() || !storeBeschreibbar(e.datei()))
+            schreibFehler(e.datei());
+    }
+    for (const PexIni::Entwurf &e : entwuerfe) {
+        if (!e.schreiben())
+            schreibFehler(e.datei());
+    }
 }
 
 QString Sortierschluessel(const QString &tagName, const QString &titel)
@@ -82,17 +127,23 @@ bool TitelstoreNeuAufbauen(TkelUiServices &ui, TkelFortschritt &meter, const QSt
     if (jahresKey.isEmpty())
         return false;
     const QString jahr = ohneSchraegstrich(jahresKey);
-    const QString f = jahr + QLatin1Char('/') + kVerzeichnisDat;
+    const QString f = JahresDateiPfad(jahr);
     if (!DateiBeschreibbar(f, &ui))
         return false;
-    // The base file must take the year's new section too; find out before the year file is gone.
+    // The base file must take the year's new section too; find out before anything changes.
     if (!DateiBeschreibbar(verzeichnisDat, &ui))
         return false;
+    for (const QString &ordner : { jahr, ordnerVon(verzeichnisDat) }) {
+        if (!ordnerBeschreibbar(ordner)) {
+            Fehlermeldung(
+                ui, QStringLiteral("Sie haben keine Schreibrechte für das Verzeichnis\r") + MitSchraegstrich(ordner));
+            return false;
+        }
+    }
 
     QStringList namen;
     VerzeichnisseToItems(jahr, namen);
 
-    // Read every title before anything is deleted, so a failure here changes nothing.
     QList<Satz> saetze;
     saetze.reserve(namen.size());
 
@@ -108,22 +159,28 @@ bool TitelstoreNeuAufbauen(TkelUiServices &ui, TkelFortschritt &meter, const QSt
         std::stable_sort(saetze.begin(), saetze.end(),
             [](const Satz &a, const Satz &b) { return TextVergleich(a.sortierungnach, b.sortierungnach) < 0; });
 
-        if (QFileInfo::exists(f) && !QFile::remove(f))
-            schreibFehler(f);
-        if (!PexIni::sektionLoeschen(verzeichnisDat, jahresText))
-            schreibFehler(verzeichnisDat);
-
-        QList<PexIni::Eintrag> jahresDatei;
-        QList<PexIni::Eintrag> grundDatei;
-        jahresDatei.reserve(saetze.size());
-        grundDatei.reserve(saetze.size());
+        // Both new files are built whole before either is replaced, each by one atomic
+        // rename: a refusal or a failed write of the year file changes nothing, and no
+        // moment exists in which the year file is missing or the base file lacks the year.
+        using A = PexIni::Schritt::Art;
+        QList<PexIni::Schritt> jahresSchritte;
+        QList<PexIni::Schritt> grundSchritte { { A::SektionLoeschen, jahresText, QString(), QString() } };
+        jahresSchritte.reserve(saetze.size());
+        grundSchritte.reserve(saetze.size() + 1);
         for (const Satz &s : std::as_const(saetze)) {
-            jahresDatei.append({ s.tage, kTitelname, s.titel });
-            grundDatei.append({ jahresText, s.tage, s.titel });
+            const QString name = TitelstoreName(s.tage);
+            jahresSchritte.append({ A::Schreiben, name, kTitelname, s.titel });
+            grundSchritte.append({ A::Schreiben, jahresText, name, s.titel });
         }
-        if (!PexIni::schreibenMehrere(f, jahresDatei))
+        const PexIni::Entwurf jahresDatei(f, jahresSchritte, true);
+        const PexIni::Entwurf grundDatei(verzeichnisDat, grundSchritte);
+        if (!jahresDatei.gueltig())
             schreibFehler(f);
-        if (!PexIni::schreibenMehrere(verzeichnisDat, grundDatei))
+        if (!grundDatei.gueltig())
+            schreibFehler(verzeichnisDat);
+        if (!jahresDatei.schreiben())
+            schreibFehler(f);
+        if (!grundDatei.schreiben())
             schreibFehler(verzeichnisDat);
 
         tage.clear();
@@ -148,18 +205,19 @@ bool TitelstoreNeuAufbauen(TkelUiServices &ui, TkelFortschritt &meter, const QSt
 bool TageLaden(const QString &jahresKey, bool mitWochentag, TkelKeyItems &tage)
 {
     const QString jahr = ohneSchraegstrich(jahresKey);
-    const QString f = jahr + QLatin1Char('/') + kVerzeichnisDat;
+    const QString f = JahresDateiPfad(jahr);
     if (!QFileInfo(f).isFile())
         return false;
     tage.clear();
     QSet<QString> keys;
     const QList<PexIni::Eintrag> eintraege = PexIni::alleWerte(f, kTitelname);
     for (const PexIni::Eintrag &e : eintraege) {
-        const QString key = jahr + QLatin1Char('/') + e.section;
+        const QString tag = TagAusTitelstoreName(e.section);
+        const QString key = jahr + QLatin1Char('/') + tag;
         if (keys.contains(key.toCaseFolded()))
             continue;
         keys.insert(key.toCaseFolded());
-        tage.append({ tagesText(e.section, e.wert, mitWochentag), key });
+        tage.append({ tagesText(tag, e.wert, mitWochentag), key });
     }
     return true;
 }

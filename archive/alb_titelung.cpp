@@ -3,6 +3,7 @@
 #include "archive/alb_titelstore.h"
 #include "archive/alb_tools.h"
 #include "framework/ke7_error.h"
+#include "framework/ke7_str.h"
 
 namespace {
 
@@ -30,8 +31,8 @@ QString TitelSpeichern(const QString &grundpfad, const QString &jahresOrdner, co
     // The whole folder name, dots included: "2012.03.15 Fest" is one section, not a path.
     const QString name = key.mid(key.lastIndexOf(QLatin1Char('/')) + 1);
 
-    AlbumTitelSchreiben(key + QLatin1Char('/'), titel);
-    JahresTitelSchreiben(jahresOrdner, name, titel);
-    GrundTitelSchreiben(grundpfad, jahr, name, titel);
-    return TagAnzeige(name, mitWochentag) + QLatin1String(" - ") + titel;
+    // A pasted title may hold line breaks; the stores keep one line.
+    const QString wert = Einzeilig(titel);
+    TitelInAlleStores(grundpfad, jahresOrdner, jahr, key + QLatin1Char('/'), wert);
+    return TagAnzeige(name, mitWochentag) + QLatin1String(" - ") + wert;
 }

@@ -10,7 +10,8 @@
 // year text as whole number). The title is stored exactly as given, also when empty or
 // unchanged. Returns the day selector's new text for that key: day display (weekday when
 // `mitWochentag`) + " - " + titel.
-// A refused write throws TkelFehler naming the file; stores written before it stay
-// written. A year text that is no whole number throws TkelFehler before anything is written.
+// Every store is probed before the first is written (TitelInAlleStores): a store that cannot
+// be written throws TkelFehler naming that file, and nothing is changed. A year text that is
+// no whole number throws TkelFehler before anything is written.
 QString TitelSpeichern(const QString &grundpfad, const QString &jahresOrdner, const QString &jahresText,
     const QString &tagKey, const QString &titel, bool mitWochentag);

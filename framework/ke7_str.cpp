@@ -161,6 +161,17 @@ bool ZeichenErlaubt(char16_t c)
 
 } // namespace
 
+QString Einzeilig(const QString &text)
+{
+    if (!text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')))
+        return text;
+    QString s = text;
+    s.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    s.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return s;
+}
+
 QString ZeichenErsetzen(const QString &text, QChar ersatz)
 {
     QString ergebnis = text;

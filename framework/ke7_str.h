@@ -28,6 +28,10 @@ QString Feld(const QString &text, QChar trenner, int n);
 // inserted text is not searched again. An empty `alt` leaves the text unchanged.
 QString AlleErsetzen(const QString &text, const QString &alt, const QString &neu);
 
+// The text on one line: each line break (CR LF, CR or LF) becomes one blank. Ini files hold
+// single-line values only.
+QString Einzeilig(const QString &text);
+
 // ---- Safe names -------------------------------------------------------------------------
 
 // Lower case; ä, ö, ü, ß become ae, oe, ue, ss; every other character outside 0-9, a-z and

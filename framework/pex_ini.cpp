@@ -1,6 +1,7 @@
 #include "framework/pex_ini.h"
 
 #include "framework/ke7_error.h"
+#include "framework/ke7_str.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -910,24 +911,9 @@ bool TpexIniFile::valueExists(const QString &section, const QString &key) const
     return PexIni::schluesselVorhanden(m_fileName, section, key);
 }
 
-namespace {
-
-QString einzeilig(const QString &wert)
-{
-    if (!enthaeltZeilenende(wert))
-        return wert;
-    QString s = wert;
-    s.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    s.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    s.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return s;
-}
-
-} // namespace
-
 void TpexIniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
-    ausfuehren({ PexIni::Schritt::Art::Schreiben, section, key, einzeilig(value) });
+    ausfuehren({ PexIni::Schritt::Art::Schreiben, section, key, Einzeilig(value) });
 }
 
 void TpexIniFile::ausfuehren(const PexIni::Schritt &schritt)

@@ -34,7 +34,8 @@ void Tam_Browse::setGrundpfad(const QString &grundpfad)
 
 QString Tam_Browse::VerzeichnisDat() const
 {
-    return m_grundpfad + kVerzeichnisDat;
+    // A base file copied from Windows as VERZEICHNIS.DAT is the one, not a second beside it.
+    return m_grundpfad.isEmpty() ? QString(kVerzeichnisDat) : TitelDateiPfad(m_grundpfad, kVerzeichnisDat);
 }
 
 QString Tam_Browse::NaechstesBild() const

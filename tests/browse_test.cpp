@@ -1,6 +1,7 @@
 #include "archive/alb_titel.h"
 #include "framework/ke7_fortschritt.h"
 #include "framework/ke7_keycombomodel.h"
+#include "framework/pex_ini.h"
 #include "mainwindow/alb_browse.h"
 #include "tests/common/fakeuiservices.h"
 #include "tests/common/kel_test.h"
@@ -461,6 +462,51 @@ private slots:
         b.Tage().KeyGoto(archiv.grund + QStringLiteral("2012/20120101"));
         QVERIFY(b.Fotos().isEmpty());
         QCOMPARE(name(b.Bild()), QStringLiteral("g.jpg"));
+    }
+
+    // An archive copied from Windows (stores spelt VERZEICHNIS.DAT) with day folders whose
+    // names the ini rules refuse: the year is rebuilt once, into the existing base file, its
+    // days are browsed and titled under their real folders, and the next start reads the
+    // year file instead of rebuilding it again.
+    void fremdeSchreibweiseUndSonderzeichen()
+    {
+        Archiv archiv;
+        archiv.tag("2015/20150401 Geburtstag [Oma]", { "a.jpg", "b.jpg" });
+        archiv.tag("2015/20150501 Tante=Onkel", { "c.jpg" });
+        const QString grundDatei = archiv.grund + QStringLiteral("VERZEICHNIS.DAT");
+        kelDateiSchreiben(grundDatei, "[2011]\r\n20110101=Neujahr\r\n");
+        const QString jahr = archiv.grund + QStringLiteral("2015");
+        {
+            FakeUiServices ui;
+            TkelFortschrittStumm meter;
+            Tam_Browse b(ui, meter);
+            b.setGrundpfad(archiv.grund);
+            QCOMPARE(b.VerzeichnisDat(), grundDatei);
+            b.StartOhneAlbum(jahr, jahr + QStringLiteral("/20150401 Geburtstag [Oma]"));
+            b.setStartphase(false);
+            QVERIFY(ui.boxes.isEmpty());
+            QCOMPARE(meter.beendet, 1);
+            QCOMPARE(b.Tage().KeyCount(), 2);
+            QCOMPARE(tagName(b), QStringLiteral("2015/20150401 Geburtstag [Oma]"));
+            QCOMPARE(name(b.Bild()), QStringLiteral("a.jpg"));
+            b.TitelSpeichern(QStringLiteral("Oma wird 80"));
+            QCOMPARE(b.Tage().Text(), QStringLiteral("01.04.2015 [Geburtstag] - Oma wird 80"));
+            b.TagVor();
+            QCOMPARE(name(b.Bild()), QStringLiteral("c.jpg"));
+        }
+        QVERIFY(!QFileInfo::exists(archiv.grund + QStringLiteral("Verzeichnis.dat")));
+        QCOMPARE(
+            PexIni::lesen(grundDatei, QStringLiteral("2011"), QStringLiteral("20110101")), QStringLiteral("Neujahr"));
+
+        FakeUiServices ui;
+        TkelFortschrittStumm meter;
+        Tam_Browse b(ui, meter);
+        b.setGrundpfad(archiv.grund);
+        b.StartOhneAlbum(jahr, jahr + QStringLiteral("/20150401 Geburtstag [Oma]"));
+        QCOMPARE(meter.beendet, 0);
+        QCOMPARE(tagName(b), QStringLiteral("2015/20150401 Geburtstag [Oma]"));
+        QCOMPARE(b.Tage().Text(), QStringLiteral("01.04.2015 [Geburtstag] - Oma wird 80"));
+        QCOMPARE(b.TagesTitel(), QStringLiteral("Oma wird 80"));
     }
 
     void refreshListetNeueTage()

@@ -142,16 +142,16 @@ private slots:
         QCOMPARE(kelDateiLesen(m_basis + QLatin1String("Verzeichnis.dat")), QByteArray("[2012]\r\n20120315=Fest\r\n"));
     }
 
-    // The stores are written day, year, base: a refused write ends the titling with the
-    // file's name, the stores before it keep the new title, those after it stay as they were.
-    void titelungReihenfolge_data()
+    // Every store is probed before the first is written: whichever of the three cannot be
+    // written, the titling ends with that file's name and all three stay as they were.
+    void titelungGesperrt_data()
     {
         QTest::addColumn<int>("gesperrt"); // 0 Album.dat, 1 year file, 2 base file
         QTest::newRow("Album.dat") << 0;
         QTest::newRow("Jahr") << 1;
         QTest::newRow("Grund") << 2;
     }
-    void titelungReihenfolge()
+    void titelungGesperrt()
     {
         QFETCH(int, gesperrt);
         const QString jahr = ordner(QStringLiteral("2012"));
@@ -160,12 +160,9 @@ private slots:
             m_basis + QLatin1String("Verzeichnis.dat") };
         const QList<QByteArray> alt { "[TITEL]\r\nTITELNAME=alt\r\n", "[20120315]\r\nTITELNAME=alt\r\n",
             "[2012]\r\n20120315=alt\r\n" };
-        const QList<QByteArray> neu { "[TITEL]\r\nTITELNAME=neu\r\n", "[20120315]\r\nTITELNAME=neu\r\n",
-            "[2012]\r\n20120315=neu\r\n" };
         for (int i = 0; i < 3; ++i)
             kelDateiSchreiben(dateien[i], alt[i]);
         schreibgeschuetzt(dateien[gesperrt]);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("read-only file .* not written")));
 
         QString meldung;
         try {
@@ -173,9 +170,26 @@ private slots:
         } catch (const TkelFehler &f) {
             meldung = f.text();
         }
-        QVERIFY2(meldung.contains(dateien[gesperrt]), qPrintable(meldung));
+        QCOMPARE(meldung,
+            QLatin1String("Die Datei\r") + dateien[gesperrt] + QLatin1String("\rkann nicht geschrieben werden."));
         for (int i = 0; i < 3; ++i)
-            QCOMPARE(kelDateiLesen(dateien[i]), i < gesperrt ? neu[i] : alt[i]);
+            QCOMPARE(kelDateiLesen(dateien[i]), alt[i]);
+    }
+
+    // A title with line breaks (pasted) is stored on one line, with blanks, in all three.
+    void titelungZeilenumbruch()
+    {
+        const QString jahr = ordner(QStringLiteral("2012"));
+        const QString tagOrdner = ordner(QStringLiteral("2012/20120315"));
+        QCOMPARE(
+            TitelSpeichern(m_basis, jahr, QStringLiteral("2012"), tagOrdner, QStringLiteral("Ostsee\r\nRügen"), false),
+            QStringLiteral("15.03.2012 - Ostsee Rügen"));
+        QCOMPARE(kelDateiLesen(tagOrdner + QLatin1String("/Album.dat")),
+            QByteArray("[TITEL]\r\nTITELNAME=Ostsee R\xfcgen\r\n"));
+        QCOMPARE(kelDateiLesen(jahr + QLatin1String("/Verzeichnis.dat")),
+            QByteArray("[20120315]\r\nTITELNAME=Ostsee R\xfcgen\r\n"));
+        QCOMPARE(kelDateiLesen(m_basis + QLatin1String("Verzeichnis.dat")),
+            QByteArray("[2012]\r\n20120315=Ostsee R\xfcgen\r\n"));
     }
 
     // A year text that is no whole number cannot name the base section: nothing is written.

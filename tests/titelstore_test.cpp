@@ -1,5 +1,8 @@
 #include "archive/alb_titel.h"
+#include "archive/alb_titelexport.h"
 #include "archive/alb_titelstore.h"
+#include "archive/alb_titelung.h"
+#include "archive/alb_tools.h"
 #include "framework/ke7_error.h"
 #include "framework/ke7_fortschritt.h"
 #include "framework/pex_ini.h"
@@ -9,6 +12,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 class TitelstoreTest : public QObject
 {
@@ -26,6 +33,24 @@ class TitelstoreTest : public QObject
             kelDateiSchreiben(ordner + QLatin1String("/Album.dat"), albumDat);
     }
     static QByteArray album(const QByteArray &titel) { return "[TITEL]\r\nTITELNAME=" + titel + "\r\n"; }
+    static QStringList keys(const TkelKeyItems &items)
+    {
+        QStringList l;
+        for (const TkelKeyItem &i : items)
+            l.append(i.key);
+        return l;
+    }
+    static mode_t modus(const QString &path)
+    {
+        struct stat st
+        {
+        };
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : 0;
+    }
+    static QStringList dateien(const QString &ordner)
+    {
+        return QDir(ordner).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
     static QStringList texte(const TkelKeyItems &items)
     {
         QStringList l;
@@ -196,6 +221,228 @@ private slots:
             QStringList { QLatin1String("Das Verzeichnis\r") + jahr(QStringLiteral("1999"))
                 + QLatin1String("/\rwurde nicht gefunden.") });
         QVERIFY(!QFileInfo::exists(jahr(QStringLiteral("1999"))));
+    }
+
+    // ---- Day folder names the ini rules cannot carry -------------------------------------
+
+    void storeName_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("store");
+        QTest::newRow("gewoehnlich") << "20120315_Urlaub"
+                                     << "20120315_Urlaub";
+        QTest::newRow("Klammer zu") << "20120401 Geburtstag [Oma]"
+                                    << "20120401 Geburtstag [Oma/5D";
+        QTest::newRow("Gleichheitszeichen") << "20120402 a=b"
+                                            << "20120402 a/3Db";
+        QTest::newRow("Klammer vorn") << "[Oma] 2012"
+                                      << "/5BOma/5D 2012";
+        QTest::newRow("Semikolon vorn") << ";20120403"
+                                        << "/3B20120403";
+        QTest::newRow("Klammer und Semikolon innen") << "2012 [Oma; Opa"
+                                                     << "2012 [Oma; Opa";
+        QTest::newRow("Leerzeichen an den Enden") << " 20120404 "
+                                                  << "/2020120404/20";
+        QTest::newRow("Tab am Ende") << "20120405\t"
+                                     << "20120405/09";
+        QTest::newRow("Zeilenumbruch") << "2012\r\n0406"
+                                       << "2012/0D/0A0406";
+        QTest::newRow("nur Leerzeichen") << "  "
+                                         << "/20/20";
+        QTest::newRow("Umlaute und Prozent") << "20120407 Grüße 50%"
+                                             << "20120407 Grüße 50%";
+    }
+    // The store name reads back through the ini layer exactly, as section and as key, and
+    // gives the folder name back; a name the rules accept stays as Windows writes it.
+    void storeName()
+    {
+        QFETCH(QString, tag);
+        QFETCH(QString, store);
+        QCOMPARE(TitelstoreName(tag), store);
+        QCOMPARE(TagAusTitelstoreName(store), tag);
+        QCOMPARE(TagAusTitelstoreName(store.toLower()), TagAusTitelstoreName(store).toLower());
+        const QString f = m_basis + QLatin1String("probe.dat");
+        QVERIFY(PexIni::schreiben(f, store, QStringLiteral("TITELNAME"), QStringLiteral("t")));
+        QVERIFY(PexIni::schreiben(f, QStringLiteral("2012"), store, QStringLiteral("t")));
+        QCOMPARE(PexIni::sektionen(f), (QStringList { store, QStringLiteral("2012") }));
+        QCOMPARE(PexIni::schluessel(f, QStringLiteral("2012")), QStringList { store });
+    }
+
+    // A year whose day folders carry names the ini rules refuse, end to end: the rebuild
+    // lists every day under its real folder, the day list reads them back, titling reaches
+    // the day's entry in all three stores, the export shows them, and a second rebuild finds
+    // everything as it left it.
+    void unlesbareNamenEndeZuEnde()
+    {
+        const QStringList namen { QStringLiteral("20120315"), QStringLiteral("20120401 Geburtstag [Oma]"),
+            QStringLiteral("20120402 a=b"), QStringLiteral(";20120403"), QStringLiteral("20120404 ") };
+        for (const QString &n : namen)
+            tag(n, album("Titel " + n.trimmed().toUtf8()));
+        const QString grund = m_basis + QLatin1String("Verzeichnis.dat");
+        kelDateiSchreiben(grund, "[2011]\r\nx=y\r\n[2012]\r\nalt=1\r\n");
+
+        FakeUiServices ui;
+        TkelFortschrittStumm meter;
+        TkelKeyItems tage;
+        QVERIFY(neuAufbauen(tage, ui, meter));
+        QVERIFY(ui.boxes.isEmpty());
+        QStringList erwartet;
+        QStringList erwarteteTexte;
+        for (const QString &n : { namen[0], namen[1], namen[2], namen[4], namen[3] }) {
+            erwartet.append(jahr() + QLatin1Char('/') + n);
+            erwarteteTexte.append(TagAnzeige(n, false) + QLatin1String(" - Titel ") + n.trimmed());
+        }
+        QCOMPARE(keys(tage), erwartet);
+        QCOMPARE(texte(tage), erwarteteTexte);
+        for (const QString &k : keys(tage))
+            QVERIFY2(QFileInfo(k).isDir(), qPrintable(k));
+
+        TkelKeyItems gelesen;
+        QVERIFY(TageLaden(jahr(), false, gelesen));
+        QCOMPARE(keys(gelesen), erwartet);
+        QCOMPARE(texte(gelesen), erwarteteTexte);
+        QCOMPARE(PexIni::lesen(grund, QStringLiteral("2012"), TitelstoreName(namen[1])),
+            QStringLiteral("Titel 20120401 Geburtstag [Oma]"));
+        QVERIFY(!PexIni::schluesselVorhanden(grund, QStringLiteral("2012"), QStringLiteral("alt")));
+
+        // Titling the day with ']' in its name changes its entry, appends nothing.
+        const QString jahresDatei = jahr() + QLatin1String("/Verzeichnis.dat");
+        const int sektionen = int(PexIni::sektionen(jahresDatei).size());
+        const QString neuerText = TagAnzeige(namen[1], false) + QLatin1String(" - Oma wird 80");
+        QCOMPARE(
+            TitelSpeichern(m_basis, jahr(), QStringLiteral("2012"), erwartet[1], QStringLiteral("Oma wird 80"), false),
+            neuerText);
+        QCOMPARE(AlbumTitelLesen(erwartet[1]), QStringLiteral("Oma wird 80"));
+        QCOMPARE(PexIni::sektionen(jahresDatei).size(), sektionen);
+        QVERIFY(TageLaden(jahr(), false, gelesen));
+        QCOMPARE(keys(gelesen), erwartet);
+        QCOMPARE(gelesen[1].text, neuerText);
+        QCOMPARE(PexIni::lesen(grund, QStringLiteral("2012"), TitelstoreName(namen[1])), QStringLiteral("Oma wird 80"));
+
+        const QStringList zeilen = TitelExportZeilen(meter, JahresListe(m_basis));
+        QVERIFY(zeilen.contains(neuerText));
+        for (int i : { 0, 2, 3, 4 })
+            QVERIFY2(zeilen.contains(erwarteteTexte[i]), qPrintable(erwarteteTexte[i]));
+
+        const QByteArray jahrVorher = kelDateiLesen(jahresDatei);
+        const QByteArray grundVorher = kelDateiLesen(grund);
+        QVERIFY(neuAufbauen(tage, ui, meter));
+        QCOMPARE(kelDateiLesen(jahresDatei), jahrVorher);
+        QCOMPARE(kelDateiLesen(grund), grundVorher);
+    }
+
+    // ---- One year file, whatever its letter case -------------------------------------------
+
+    void jahresDateiSchreibweise_data()
+    {
+        QTest::addColumn<QString>("name"); // the year file as the archive holds it
+        QTest::addColumn<QString>("zweite"); // another spelling beside it, never to be touched
+        QTest::newRow("gross") << "VERZEICHNIS.DAT" << QString();
+        QTest::newRow("gemischt") << "verzeichnis.DAT" << QString();
+        QTest::newRow("gross und genau") << "VERZEICHNIS.DAT"
+                                         << "Verzeichnis.dat";
+    }
+    // The day list, titling, the rebuild and the export all use the one existing file; no
+    // second spelling is created, one already there is left alone.
+    void jahresDateiSchreibweise()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, zweite);
+        tag(QStringLiteral("20120315"), album("alt"));
+        tag(QStringLiteral("20120316"));
+        const QString datei = jahr() + QLatin1Char('/') + name;
+        kelDateiSchreiben(datei, "[20120315]\r\nTITELNAME=alt\r\n");
+        const QByteArray fremd("[19990101]\r\nTITELNAME=fremd\r\n");
+        if (!zweite.isEmpty())
+            kelDateiSchreiben(jahr() + QLatin1Char('/') + zweite, fremd);
+        const QStringList vorher = dateien(jahr());
+        QCOMPARE(JahresDateiPfad(jahr()), datei);
+
+        TkelKeyItems tage;
+        QVERIFY(TageLaden(jahr(), false, tage));
+        QCOMPARE(texte(tage), QStringList { QStringLiteral("15.03.2012 - alt") });
+
+        TitelSpeichern(
+            m_basis, jahr(), QStringLiteral("2012"), jahr() + QLatin1String("/20120316"), QStringLiteral("neu"), false);
+        QVERIFY(TageLaden(jahr(), false, tage));
+        QCOMPARE(texte(tage), (QStringList { QStringLiteral("15.03.2012 - alt"), QStringLiteral("16.03.2012 - neu") }));
+        TkelFortschrittStumm meter;
+        QCOMPARE(TitelExportZeilen(meter, JahresListe(m_basis)),
+            (QStringList { jahr(), QStringLiteral("15.03.2012 - alt"), QStringLiteral("16.03.2012 - neu") }));
+
+        FakeUiServices ui;
+        tag(QStringLiteral("20120101"));
+        QVERIFY(neuAufbauen(tage, ui, meter));
+        QCOMPARE(PexIni::sektionen(datei), (QStringList { "20120101", "20120315", "20120316" }));
+        QCOMPARE(dateien(jahr()), vorher);
+        if (!zweite.isEmpty())
+            QCOMPARE(kelDateiLesen(jahr() + QLatin1Char('/') + zweite), fremd);
+    }
+
+    // ---- The rebuild replaces each store in one step ---------------------------------------
+
+    // The year file keeps its mode; it is replaced, not deleted and created anew.
+    void neuaufbauBehaeltModus()
+    {
+        tag(QStringLiteral("20120315"), album("x"));
+        const QString f = jahr() + QLatin1String("/Verzeichnis.dat");
+        kelDateiSchreiben(f, "[alt]\r\nTITELNAME=alt\r\n");
+        QVERIFY(QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        FakeUiServices ui;
+        TkelFortschrittStumm meter;
+        TkelKeyItems tage;
+        QVERIFY(neuAufbauen(tage, ui, meter));
+        QCOMPARE(kelDateiLesen(f), QByteArray("[20120315]\r\nTITELNAME=x\r\n"));
+        QCOMPARE(modus(f), mode_t(0640));
+    }
+
+    void neuaufbauScheitertOhneAenderung_data()
+    {
+        QTest::addColumn<int>("fall");
+        QTest::newRow("Schreiben scheitert") << 0; // the year file cannot be written (file size limit)
+        QTest::newRow("Jahr kein Abschnittsname") << 1; // the base file cannot take the year's section
+    }
+    // A failure before the year file is replaced changes nothing: the year file is still
+    // there as it was, the base file still holds the year's section, no temporary is left.
+    void neuaufbauScheitertOhneAenderung()
+    {
+        QFETCH(int, fall);
+        tag(QStringLiteral("20120315"), album(QByteArray(1000, 'x')));
+        tag(QStringLiteral("20120316"), album("kurz"));
+        const QString f = jahr() + QLatin1String("/Verzeichnis.dat");
+        const QString grund = m_basis + QLatin1String("Verzeichnis.dat");
+        const QByteArray jahrAlt("[20120315]\r\nTITELNAME=alt\r\n");
+        const QByteArray grundAlt("[2011]\r\nx=y\r\n[2012]\r\n20120315=alt\r\n");
+        kelDateiSchreiben(f, jahrAlt);
+        kelDateiSchreiben(grund, grundAlt);
+        FakeUiServices ui;
+        TkelFortschrittStumm meter;
+        TkelKeyItems tage;
+        const QString jahresText = fall == 0 ? QStringLiteral("2012") : QStringLiteral("20]12");
+
+        const auto alterHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit alt {};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &alt), 0);
+        rlimit eng = alt;
+        eng.rlim_cur = 512;
+        if (fall == 0)
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &eng), 0);
+        QString fehler;
+        try {
+            TitelstoreNeuAufbauen(ui, meter, jahr(), jahresText, grund, false, tage);
+        } catch (const TkelFehler &e) {
+            fehler = e.text();
+        }
+        setrlimit(RLIMIT_FSIZE, &alt);
+        std::signal(SIGXFSZ, alterHandler);
+
+        QCOMPARE(fehler,
+            QLatin1String("Die Datei\r") + (fall == 0 ? f : grund) + QLatin1String("\rkann nicht geschrieben werden."));
+        QCOMPARE(kelDateiLesen(f), jahrAlt);
+        QCOMPARE(kelDateiLesen(grund), grundAlt);
+        QCOMPARE(dateien(jahr()), QStringList { QStringLiteral("Verzeichnis.dat") });
+        QCOMPARE(dateien(m_basis), QStringList { QStringLiteral("Verzeichnis.dat") });
+        QCOMPARE(meter.beendet, 1);
     }
 
     // Hand-edited year files: duplicate sections and sections named like keys.
