@@ -1,5 +1,6 @@
 #include "framework/ke7_error.h"
 #include "framework/ke7_parameterwerte.h"
+#include "widgets/ke7_application.h"
 #include "widgets/ke7_qtuiservices.h"
 #include "framework/ke7_sys.h"
 #include "framework/pex_ini.h"
@@ -12,6 +13,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTranslator>
 
@@ -86,7 +88,7 @@ bool DemoVorbereiten(TkelUiServices &ui)
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    TkelApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kelAlbum"));
     QApplication::setOrganizationName(QStringLiteral("tarnel"));
     // Dates are always dd.MM.yyyy and numbers German, whatever the user's locale.
@@ -101,6 +103,8 @@ int main(int argc, char *argv[])
         QCoreApplication::installTranslator(&qtDeutsch);
 
     TkelQtUiServices ui;
+    app.setUiServices(&ui);
+    const auto ohneUi = qScopeGuard([&app] { app.setUiServices(nullptr); });
     QStringList argumente = QCoreApplication::arguments().mid(1);
     if (argumente.removeAll(QStringLiteral("--demo")) > 0) {
         if (!DemoVorbereiten(ui))

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <unistd.h>
 #include <utility>
 
@@ -225,13 +226,42 @@ void NichtUnterstuetztMeldung(TkelUiServices &ui)
     Meldung(ui, QStringLiteral("Die ausgewählte Funktion\rwird in dieser Programmversion nicht unterstützt."));
 }
 
-void InternerFehler(TkelUiServices &ui, const QString &modul, const QString &text)
+namespace {
+
+void internenFehlerMelden(TkelUiServices &ui, const QString &modul, const QString &text)
 {
     const QString meldung = QLatin1String("Interner Fehler im Modul [") + modul + QLatin1String("]\r\r") + text
         + QLatin1String("\r\rBenachrichtigen Sie bitte Ihren Systemadministrator.");
     ui.setClipboardText(meldung);
     Fehlermeldung(ui, meldung + QLatin1String("\r\rDie Fehlernachricht wurde ins Clipboard (Zwischenablage) kopiert."));
+}
+
+} // namespace
+
+void InternerFehler(TkelUiServices &ui, const QString &modul, const QString &text)
+{
+    internenFehlerMelden(ui, modul, text);
     throw TkelAbbruch();
+}
+
+void FehlerAnzeigen(TkelUiServices &ui, std::exception_ptr fehler) noexcept
+{
+    try {
+        try {
+            std::rethrow_exception(fehler);
+        } catch (const TkelFehler &f) {
+            Fehlermeldung(ui, f.text());
+        } catch (const TkelAbbruch &) {
+        } catch (const std::bad_alloc &) {
+            Fehlermeldung(ui, QStringLiteral("Für diese Aktion ist nicht genügend Arbeitsspeicher vorhanden."));
+        } catch (const std::exception &f) {
+            internenFehlerMelden(ui, QStringLiteral("kelAlbum"), QString::fromLocal8Bit(f.what()));
+        } catch (...) {
+            internenFehlerMelden(ui, QStringLiteral("kelAlbum"), QStringLiteral("Unbekannter Fehler"));
+        }
+    } catch (...) {
+        // The display itself failed (no memory left for a message box): nothing more can be told.
+    }
 }
 
 // ---- Files and folders ------------------------------------------------------------------

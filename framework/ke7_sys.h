@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
+
 // Messages, file and folder utilities, special folders, dialogs, processes, clipboard and
 // the busy indication shared by every window and command.
 //
@@ -33,6 +35,10 @@ void NichtUnterstuetztMeldung(TkelUiServices &ui);
 // Puts the error text on the clipboard, shows it and ends the running command silently
 // (throws TkelAbbruch).
 [[noreturn]] void InternerFehler(TkelUiServices &ui, const QString &modul, const QString &text);
+// The general error display for a failure that ended a command: a TkelFehler is shown as
+// an error, a TkelAbbruch stays silent (its message was shown already), anything else is
+// shown as an internal error. Never throws, so it is safe at every boundary to the event loop.
+void FehlerAnzeigen(TkelUiServices &ui, std::exception_ptr fehler) noexcept;
 
 // ---- Files and folders ------------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include "framework/ke7_fortschritt.h"
 #include "framework/ke7_keycombomodel.h"
 #include "framework/ke7_uiservices.h"
+#include "mainwindow/alb_befehl.h"
 
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -21,8 +22,10 @@ Tam_Browse::Tam_Browse(
 {
     m_jahre->SetWraparound(false);
     m_tage->SetWraparound(false);
-    connect(m_jahre, &TkelKeyComboModel::OnChange, this, &Tam_Browse::jahreChange);
-    connect(m_tage, &TkelKeyComboModel::OnChange, this, &Tam_Browse::tageChange);
+    // A change comes from the selectors' own input as well as from the commands, so each
+    // handler is a command boundary of its own.
+    connect(m_jahre, &TkelKeyComboModel::OnChange, this, [this] { BefehlAusfuehren(m_ui, [this] { jahreChange(); }); });
+    connect(m_tage, &TkelKeyComboModel::OnChange, this, [this] { BefehlAusfuehren(m_ui, [this] { tageChange(); }); });
 }
 
 void Tam_Browse::setGrundpfad(const QString &grundpfad)

@@ -182,6 +182,9 @@ void Tam_Main::oberflaecheBauen()
     foto->setObjectName(QStringLiteral("foto"));
     foto->setHintergrundfarbe(Qt::black);
     foto->setFocusPolicy(Qt::StrongFocus);
+    // X and Y of the view's menu work in the whole window: the focus is mostly on ">".
+    for (QAction *a : foto->actions())
+        a->setShortcutContext(Qt::WindowShortcut);
     pa_Copy = new QWidget(sp_Haupt);
     pa_Copy->setObjectName(QStringLiteral("pa_Copy"));
     pa_Copy->hide();

@@ -12,6 +12,9 @@
 #include "mainwindow/alb_titeleingabe.h"
 #include "tests/common/fakeuiservices.h"
 #include "tests/common/kel_test.h"
+#include "widgets/ke7_application.h"
+#include "framework/ke7_error.h"
+#include "framework/ke7_keycombomodel.h"
 
 #include <QAction>
 #include <QDir>
@@ -20,6 +23,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -349,6 +353,62 @@ private slots:
         QCOMPARE(name(w->foto->BildDateiname()), QStringLiteral("e.jpg"));
         QTRY_COMPARE_WITH_TIMEOUT(w->foto->BildDateiname(), w->Browse().Bild(), 5000);
         QCOMPARE(ui.beeps, 1);
+    }
+
+    // Esc in an open drop-down list closes the list only; the program ends on the next Esc.
+    void escImOffenenAuswahlfeld()
+    {
+        einstellungen(m_grund);
+        FakeUiServices ui;
+        auto w = starten(ui);
+        for (TkelKeyComboBox *box : { w->cb_Jahre, w->cb_Tage }) {
+            box->showPopup();
+            QWidget *liste = QApplication::activePopupWidget();
+            QVERIFY(liste);
+            QTest::keyClick(liste, Qt::Key_Escape);
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+            QVERIFY(w->isVisible());
+        }
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!w->isVisible());
+    }
+
+    // A failure inside a handler that the event loop called (here a selector changed by its
+    // own key) is shown as a message; the window lives on with the change made.
+    void fehlerInEreignisbehandlung()
+    {
+        einstellungen(m_grund, { { "cb_Jahre", m_grund + "2012" }, { "cb_Tage", m_grund + "2012/20120101" } });
+        FakeUiServices ui;
+        auto w = starten(ui);
+        auto *app = qobject_cast<TkelApplication *>(qApp);
+        QVERIFY(app);
+        app->setUiServices(&ui);
+        const auto ohneUi = qScopeGuard([app] { app->setUiServices(nullptr); });
+        connect(&w->cb_Jahre->Modell(), &TkelKeyComboModel::OnChange, w.get(),
+            [] { throw TkelFehler(QStringLiteral("Die Datei\rX\rkann nicht geschrieben werden.")); });
+        w->cb_Jahre->setFocus();
+        QTest::keyClick(w->cb_Jahre, Qt::Key_Up);
+        QCOMPARE(ui.letzterText(), QStringLiteral("Die Datei\rX\rkann nicht geschrieben werden."));
+        QCOMPARE(ui.beeps, 1);
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->cb_Tage->Key(), m_grund + QStringLiteral("2011/20110202"));
+    }
+
+    // X and Y of the photo menu work whatever has the focus in the window.
+    void xUndYUeberall()
+    {
+        einstellungen(m_grund);
+        FakeUiServices ui;
+        auto w = starten(ui);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->bb_BildVor));
+        QVERIFY(!w->foto->Stretch());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
+        QVERIFY(w->foto->Stretch());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y);
+        QVERIFY(w->foto->Grossanpassen());
+        QVERIFY(!w->foto->Stretch());
     }
 
     void titelEingeben()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/ke7_application.h"
+
 #include <QApplication>
 #include <QString>
 #include <QtTest>
@@ -20,7 +22,7 @@ QString kelFotoOrdner();
     int main(int argc, char *argv[])                                                                                   \
     {                                                                                                                  \
         kelTestUmgebung();                                                                                             \
-        QApplication app(argc, argv);                                                                                  \
+        TkelApplication app(argc, argv);                                                                                  \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
         TestObject tc;                                                                                                 \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \

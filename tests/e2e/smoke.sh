@@ -57,6 +57,14 @@ done
 echo "after Space: $zweiter"
 [[ $zweiter != "$erster" && $zweiter == "kelAlbum [9.30] "* ]] || { echo "Space did not move to the next photo"; exit 1; }
 
+# Esc in an open drop-down list closes the list, not the program.
+xdotool mousemove 100 15 click 1
+sleep 0.5
+xdotool key Escape
+sleep 0.5
+kill -0 "$pid" 2>/dev/null || { echo "Esc in the open year list ended the program"; exit 1; }
+[[ $(xdotool getwindowname "$fenster") == "$zweiter" ]] || { echo "Esc in the open year list changed the photo"; exit 1; }
+
 xdotool key --window "$fenster" Escape 2>/dev/null || true
 for _ in $(seq 1 50); do
     kill -0 "$pid" 2>/dev/null || break

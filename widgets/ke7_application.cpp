@@ -1,0 +1,31 @@
+#include "widgets/ke7_application.h"
+
+#include "framework/ke7_sys.h"
+
+#include <QKeyEvent>
+
+#include <cstdio>
+#include <exception>
+
+TkelApplication::TkelApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{ }
+
+bool TkelApplication::notify(QObject *empfaenger, QEvent *event)
+{
+    // Accepting the override hands the key to the popup as an ordinary key press: the
+    // drop-down list closes on Esc, and no window behind it sees the key as a shortcut.
+    if (event->type() == QEvent::ShortcutOverride && activePopupWidget()) {
+        event->accept();
+        return true;
+    }
+    try {
+        return QApplication::notify(empfaenger, event);
+    } catch (...) {
+        if (m_ui)
+            FehlerAnzeigen(*m_ui, std::current_exception());
+        else
+            std::fputs("kelAlbum: unbehandelter Fehler in einer Ereignisbehandlung\n", stderr);
+        return false;
+    }
+}
