@@ -1,3 +1,4 @@
+#include "archive/alb_titel.h"
 #include "archive/alb_tools.h"
 #include "widgets/ke7_directorykeycombobox.h"
 #include "widgets/ke7_keycombobox.h"
@@ -426,6 +427,30 @@ private slots:
             TagAnzeige(QStringLiteral("20120101"), w->ParGlobal()->MitWochentag())
                 + QStringLiteral(" - Neujahr am See"));
         QVERIFY(ui.boxes.isEmpty());
+    }
+
+    // A settings file that refuses the write: the typed title still reaches the stores, and
+    // the refusal is told.
+    void titelMitSchreibgeschuetzterEinstellungsdatei()
+    {
+        einstellungen(m_grund, { { "cb_Jahre", m_grund + "2012" }, { "cb_Tage", m_grund + "2012/20120303" } });
+        FakeUiServices ui;
+        auto w = starten(ui);
+        auto *app = qobject_cast<TkelApplication *>(qApp);
+        app->setUiServices(&ui);
+        const auto ohneUi = qScopeGuard([app] { app->setUiServices(nullptr); });
+        QVERIFY(QFile::setPermissions(iniDatei(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        const auto schreibbar = qScopeGuard([] { QFile::setPermissions(iniDatei(), QFile::ReadOwner | QFile::WriteOwner); });
+        beiDialog<Tam_TitelEingabe>([](Tam_TitelEingabe *d) {
+            d->ed_Titel->setText(QStringLiteral("Geburtstag"));
+            d->bb_OK->click();
+        });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+        QCOMPARE(w->Browse().TagesTitel(), QStringLiteral("Geburtstag"));
+        QCOMPARE(AlbumTitelLesen(m_grund + QStringLiteral("2012/20120303/")), QStringLiteral("Geburtstag"));
+        QCOMPARE(ui.boxes.size(), 1);
+        QCOMPARE(ui.boxes.constFirst().art, TkelUiServices::Art::Fehler);
+        QVERIFY(ui.letzterText().contains(iniDatei()));
     }
 
     void einstellungenUndExport()

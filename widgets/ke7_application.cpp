@@ -1,6 +1,7 @@
 #include "widgets/ke7_application.h"
 
 #include "framework/ke7_sys.h"
+#include "widgets/ke7_qtuiservices.h"
 
 #include <QKeyEvent>
 
@@ -28,4 +29,12 @@ bool TkelApplication::notify(QObject *empfaenger, QEvent *event)
             std::fputs("kelAlbum: unbehandelter Fehler in einer Ereignisbehandlung\n", stderr);
         return false;
     }
+}
+
+TkelUiServices &StandardUi()
+{
+    if (auto *app = qobject_cast<TkelApplication *>(QCoreApplication::instance()); app && app->uiServices())
+        return *app->uiServices();
+    static TkelQtUiServices echt;
+    return echt;
 }

@@ -17,9 +17,14 @@ public:
 
     // Where escaped failures are shown; without it they are only written to stderr.
     void setUiServices(TkelUiServices *ui) { m_ui = ui; }
+    TkelUiServices *uiServices() const { return m_ui; }
 
     bool notify(QObject *empfaenger, QEvent *event) override;
 
 private:
     TkelUiServices *m_ui = nullptr;
 };
+
+// The UI services of the running program, for widgets that are not handed their own: the
+// application's (the program's real ones, or a test's), else a real one of their own.
+TkelUiServices &StandardUi();

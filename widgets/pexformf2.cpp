@@ -1,5 +1,7 @@
 #include "widgets/pexformf2.h"
 
+#include "framework/ke7_sys.h"
+#include "widgets/ke7_application.h"
 #include "widgets/ke7_parameter.h"
 
 #include <QAction>
@@ -94,8 +96,15 @@ void TFormF2Basis::setVisible(bool sichtbar)
 void TFormF2Basis::done(int ergebnis)
 {
     TPexForm::done(ergebnis);
-    if (m_geladen)
-        PAR->Speichern();
+    // A settings file that refuses the write must not cost the dialog its result: what the
+    // user typed is still handed back, and the refusal is told.
+    if (m_geladen) {
+        try {
+            PAR->Speichern();
+        } catch (...) {
+            FehlerAnzeigen(StandardUi(), std::current_exception());
+        }
+    }
 }
 
 Td_FormF2::Td_FormF2(QWidget *parent)
