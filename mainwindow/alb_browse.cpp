@@ -182,13 +182,19 @@ void Tam_Browse::setFotoIndex(int index)
 
 void Tam_Browse::TitelSpeichern(const QString &titel)
 {
-    const QString key = m_tage->Key();
-    if (key.isEmpty())
+    TitelSpeichern(m_tage->Key(), titel);
+}
+
+void Tam_Browse::TitelSpeichern(const QString &tagKey, const QString &titel)
+{
+    if (tagKey.isEmpty())
         return;
+    QString jahresOrdner = tagKey.left(tagKey.lastIndexOf(QLatin1Char('/')));
     const QString text = ::TitelSpeichern(
-        m_grundpfad, m_jahresOrdner, QFileInfo(m_jahresOrdner).fileName(), key, titel, m_mitWochentag);
-    m_tage->SetKeyText(key, text);
-    m_tagesTitel = titel;
+        m_grundpfad, jahresOrdner, QFileInfo(jahresOrdner).fileName(), tagKey, titel, m_mitWochentag);
+    m_tage->SetKeyText(tagKey, text);
+    if (tagKey == m_tage->Key())
+        m_tagesTitel = titel;
 }
 
 // ---- Navigation -------------------------------------------------------------------------

@@ -84,6 +84,9 @@ public:
     // list at once and makes it TagesTitel. Nothing without a selected day. A refused write
     // throws TkelFehler (stores written before stay written).
     void TitelSpeichern(const QString &titel);
+    // The same for the day of `tagKey`, which need not be the selected one any more (the
+    // title dialog was opened for it); the day list shows the title when it lists that day.
+    void TitelSpeichern(const QString &tagKey, const QString &titel);
 
     // Navigation commands.
     void BildVor();

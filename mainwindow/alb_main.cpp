@@ -613,7 +613,14 @@ void Tam_Main::fokusZurueck()
 
 void Tam_Main::ax_DiaShow_StartExecute()
 {
-    if (Timer->isActive())
+    // F8 during the show moves on at once, and the next photo gets its full time.
+    if (Timer->isActive()) {
+        m_browse->BildVor();
+        Timer->start();
+        return;
+    }
+    // Nothing to show in an archive without photos.
+    if (m_browse->Bild().isEmpty())
         return;
     setWindowFlag(Qt::FramelessWindowHint, true);
     showMaximized();
@@ -643,6 +650,9 @@ void Tam_Main::ax_DiaShow_StopExecute()
 
 void Tam_Main::TimerTimer()
 {
+    // The show waits while a dialog or message is open; it goes on with the next tick.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return;
     BefehlAusfuehren(m_ui, [this] { m_browse->BildVor(); });
 }
 
@@ -658,12 +668,14 @@ void Tam_Main::ax_BeendenExecute()
 
 void Tam_Main::ax_TitelEingebenExecute()
 {
-    if (cb_Tage->Key().isEmpty())
+    const QString tag = cb_Tage->Key();
+    if (tag.isEmpty())
         return;
     QString titel = m_browse->TagesTitel();
     if (!am_TitelEingabe()->TitelAbfragen(m_browse->TagesOrdner(), titel))
         return;
-    m_browse->TitelSpeichern(titel);
+    // The title belongs to the day named in the dialog's caption, wherever the window is now.
+    m_browse->TitelSpeichern(tag, titel);
 }
 
 void Tam_Main::ax_ExportTitelToTxtExecute()

@@ -453,6 +453,66 @@ private slots:
         QVERIFY(ui.letzterText().contains(iniDatei()));
     }
 
+    // F4 during the show: the show waits while the title dialog is open, and the title goes
+    // to the day named in the dialog's caption even when the window moved on meanwhile.
+    void titelWaehrendDiashow()
+    {
+        QTemporaryDir dir;
+        const QString grund = dir.path() + QStringLiteral("/Fotos/");
+        for (const char *tag : { "2012/20120101", "2012/20120202" }) {
+            QDir().mkpath(grund + QLatin1String(tag));
+            for (const char *f : { "/a.jpg", "/b.jpg" })
+                kelDateiSchreiben(grund + QLatin1String(tag) + QLatin1String(f), QByteArray());
+        }
+        einstellungen(grund, { { "cb_Jahre", grund + "2012" }, { "cb_Tage", grund + "2012/20120101" } });
+        FakeUiServices ui;
+        auto w = starten(ui);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+        QVERIFY(w->DiashowLaeuft());
+        QCOMPARE(name(w->foto->BildDateiname()), QStringLiteral("b.jpg"));
+        QString caption;
+        QString gezeigtImDialog;
+        beiDialog<Tam_TitelEingabe>([&](Tam_TitelEingabe *d) {
+            caption = d->windowTitle();
+            QMetaObject::invokeMethod(w->Timer, "timeout");
+            gezeigtImDialog = w->foto->BildDateiname();
+            w->Browse().TagVor();
+            d->ed_Titel->setText(QStringLiteral("Neujahr"));
+            d->bb_OK->click();
+        });
+        QTest::keyClick(w.get(), Qt::Key_F4);
+        QCOMPARE(caption, grund + QStringLiteral("2012/20120101/"));
+        QCOMPARE(name(gezeigtImDialog), QStringLiteral("b.jpg"));
+        QCOMPARE(AlbumTitelLesen(grund + QStringLiteral("2012/20120101/")), QStringLiteral("Neujahr"));
+        QCOMPARE(AlbumTitelLesen(grund + QStringLiteral("2012/20120202/")), QStringLiteral("(ohne Titel)"));
+        QCOMPARE(w->cb_Tage->Key(), grund + QStringLiteral("2012/20120202"));
+        QVERIFY(!w->cb_Tage->currentText().contains(QStringLiteral("Neujahr")));
+        QVERIFY(w->cb_Tage->Items().join(QLatin1Char('|')).contains(QStringLiteral(" - Neujahr")));
+
+        // F8 while the show runs moves on at once and gives the photo the full time.
+        QMetaObject::invokeMethod(w->Timer, "timeout");
+        QTest::keyClick(w.get(), Qt::Key_F8);
+        QCOMPARE(w->foto->BildDateiname(), grund + QStringLiteral("2012/20120202/b.jpg"));
+        QVERIFY(w->DiashowLaeuft());
+        QVERIFY(w->Timer->remainingTime() > 4000);
+        QVERIFY(ui.boxes.isEmpty());
+    }
+
+    // F8 in an archive without a photo starts nothing.
+    void diashowOhneFotos()
+    {
+        QTemporaryDir dir;
+        const QString grund = dir.path() + QStringLiteral("/Fotos/");
+        QDir().mkpath(grund + QStringLiteral("2012/20120101"));
+        einstellungen(grund);
+        FakeUiServices ui;
+        auto w = starten(ui);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+        QVERIFY(!w->DiashowLaeuft());
+        QVERIFY(w->pa_Top->isVisible());
+        QCOMPARE(ui.beeps, 0);
+    }
+
     void einstellungenUndExport()
     {
         einstellungen(m_grund);
