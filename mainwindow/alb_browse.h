@@ -63,6 +63,9 @@ public:
     // Fills the day list from the selected year's title store, rebuilding the store when the
     // year has none.
     void TageLaden();
+    // The year selector's change handling: lists the selected year's days again (in the
+    // current display form) and selects the newest day.
+    void JahreNeuLaden() { jahreChange(); }
     // Rebuilds the selected year's title stores and lists its days again; the selected day
     // stays selected when it is still listed (no change event).
     void RefreshVerzeichnisDat();

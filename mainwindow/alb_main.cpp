@@ -31,6 +31,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <exception>
 #include <utility>
 
 namespace {
@@ -542,9 +543,24 @@ void Tam_Main::splitterSetzen()
 
 void Tam_Main::ax_EinstellungenExecute()
 {
-    // Values left with "Abbruch" stay in effect too, so they are applied either way.
-    m_par->Bearbeiten();
-    EinstellungenUebernehmen();
+    // Only "Speichern" takes the settings over; after "Abbruch" the window stays as it is.
+    // A settings file that refuses the save does not undo the user's "Speichern": the
+    // settings take effect for this run, and the refusal is shown afterwards.
+    std::exception_ptr fehler;
+    bool gespeichert = false;
+    try {
+        gespeichert = m_par->Bearbeiten();
+    } catch (...) {
+        fehler = std::current_exception();
+        gespeichert = true;
+    }
+    if (gespeichert) {
+        EinstellungenUebernehmen();
+        // The selected year is listed again in the new form, with its newest day.
+        m_browse->JahreNeuLaden();
+    }
+    if (fehler)
+        std::rethrow_exception(fehler);
 }
 
 // ---- Browse position mirrored -----------------------------------------------------------

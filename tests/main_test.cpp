@@ -18,6 +18,7 @@
 #include "framework/ke7_keycombomodel.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -511,6 +512,52 @@ private slots:
         QVERIFY(!w->DiashowLaeuft());
         QVERIFY(w->pa_Top->isVisible());
         QCOMPARE(ui.beeps, 0);
+    }
+
+    // "Speichern" takes the settings over and lists the selected year again with its newest
+    // day; "Abbruch" leaves the window as it is.
+    void einstellungenSpeichernUndAbbruch()
+    {
+        einstellungen(m_grund, { { "cb_Jahre", m_grund + "2012" }, { "cb_Tage", m_grund + "2012/20120101" } });
+        FakeUiServices ui;
+        auto w = starten(ui);
+        QVERIFY(w->ParGlobal()->MitWochentag());
+        const QString mit = w->cb_Tage->currentText();
+        QVERIFY(mit.contains(QStringLiteral(", Sonntag")));
+
+        beiDialog<Tam_ParGlobal>([](Tam_ParGlobal *d) {
+            d->cx_DatumMitWochentag->setChecked(false);
+            d->bb_Cancel->click();
+        });
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTest::keyClick(w.get(), Qt::Key_NumberSign);
+        QCOMPARE(w->cb_Tage->currentText(), mit);
+        QCOMPARE(w->cb_Tage->Key(), m_grund + QStringLiteral("2012/20120101"));
+        QVERIFY(w->Browse().MitWochentag());
+
+        beiDialog<Tam_ParGlobal>([](Tam_ParGlobal *d) {
+            QVERIFY(!d->cx_DatumMitWochentag->isChecked());
+            d->bb_OK->click();
+        });
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTest::keyClick(w.get(), Qt::Key_NumberSign);
+        QCOMPARE(w->cb_Tage->Key(), m_grund + QStringLiteral("2012/20120303"));
+        for (const QString &text : w->cb_Tage->Items())
+            QVERIFY2(!text.contains(QStringLiteral(", ")), qPrintable(text));
+        QCOMPARE(name(w->foto->BildDateiname()), QStringLiteral("g.jpg"));
+
+        beiDialog<Tam_ParGlobal>([](Tam_ParGlobal *d) {
+            d->cx_DatumMitWochentag->setChecked(true);
+            d->bb_OK->click();
+        });
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTest::keyClick(w.get(), Qt::Key_NumberSign);
+        for (const QString &text : w->cb_Tage->Items())
+            QVERIFY2(text.contains(QStringLiteral(", ")), qPrintable(text));
+        QVERIFY(ui.boxes.isEmpty());
     }
 
     void einstellungenUndExport()
