@@ -88,6 +88,10 @@ bool DemoVorbereiten(TkelUiServices &ui)
 
 int main(int argc, char *argv[])
 {
+    // The file dialogs write dates in the system locale's form; the program speaks German,
+    // so they do too (a set LC_ALL is the user's explicit choice and stays).
+    if (qEnvironmentVariableIsEmpty("LC_ALL"))
+        qputenv("LC_TIME", "de_DE.UTF-8");
     TkelApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kelAlbum"));
     QApplication::setOrganizationName(QStringLiteral("tarnel"));

@@ -66,8 +66,8 @@ public:
     // The year selector's change handling: lists the selected year's days again (in the
     // current display form) and selects the newest day.
     void JahreNeuLaden() { jahreChange(); }
-    // Rebuilds the selected year's title stores and lists its days again; the selected day
-    // stays selected when it is still listed (no change event).
+    // Rebuilds the selected year's title stores, lists its days again and selects the newest
+    // day (a camera download has just added it), whose change lists it.
     void RefreshVerzeichnisDat();
     // Lists the day folder (with '/'): title, caption, photo list, no photo selected.
     void TagLaden(const QString &tagOrdner);

@@ -271,8 +271,10 @@ void Tam_Main::aktionenBauen()
     ax_kelAlbumOeffnen = aktion("ax_kelAlbumOeffnen", QStringLiteral("Kopierliste öffnen"), QString(), nochNicht);
     ax_DateinameToClipboard
         = aktion("ax_DateinameToClipboard", QStringLiteral("Dateiname in die Zwischenablage"), QString(), [this, b] {
-              if (!b->Bild().isEmpty())
+              if (!b->Bild().isEmpty()) {
                   ZwischenablageText(m_ui, b->Bild());
+                  m_ui.beep();
+              }
           });
     ax_GrosseSchrift = aktion("ax_GrosseSchrift", QStringLiteral("Große Schrift zur Anzeige am TV"), QString(),
         [this] { SchriftAnpassen(); });
@@ -412,10 +414,13 @@ bool Tam_Main::starten(const QStringList &argumente)
         if (!m_par->Bearbeiten())
             return false;
         m_grundpfad = m_par->Grundpfad();
-        // The dialog refuses an empty base folder; a relative one would depend on the
-        // folder the program was started in.
-        if (m_grundpfad.isEmpty() || QFileInfo(m_grundpfad).isRelative())
+        // The dialog refuses an empty or relative base folder (a relative one would depend
+        // on the folder the program was started in); a settings file edited by hand may
+        // still bring one.
+        if (m_grundpfad.isEmpty() || QFileInfo(m_grundpfad).isRelative()) {
+            Fehlermeldung(m_ui, QStringLiteral("Bitte wählen Sie ein Grundverzeichnis aus."));
             return false;
+        }
         if (!VerzeichnisVorhanden(m_grundpfad, nullptr)
             && !VerzeichnisErstellen(m_grundpfad + JahrText(m_arbeitsdatum), &m_ui))
             return false;
@@ -513,11 +518,20 @@ void Tam_Main::SchriftAnpassen()
 {
     QFont jahre = cb_Jahre->font();
     QFont tage = cb_Tage->font();
+    // The TV font comes with its stored colour; the normal font with the window's colours.
+    QPalette farben = palette();
     if (ax_GrosseSchrift->isChecked() && m_par) {
         jahre = tage = m_par->GrosseSchrift();
+        for (QPalette::ColorRole rolle : { QPalette::Text, QPalette::ButtonText, QPalette::WindowText })
+            farben.setColor(rolle, m_par->GrosseSchriftFarbe());
     } else {
         jahre.setPointSize(font().pointSize());
         tage.setPointSize(font().pointSize());
+    }
+    for (TkelKeyComboBox *box : { cb_Jahre, cb_Tage }) {
+        box->setPalette(farben);
+        if (box->lineEdit())
+            box->lineEdit()->setPalette(farben);
     }
     cb_Jahre->setFont(jahre);
     cb_Tage->setFont(tage);

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -191,9 +192,8 @@ void Tam_ParGlobal::bb_FontClick()
     if (!m_ui.schriftWaehlen(wahl))
         return;
     m_letzteWahl = wahl;
+    // The font dialog offers no colour: the stored colour stays.
     m_schrift.font = wahl;
-    // The font dialog offers no colour; its colour is the default text colour.
-    m_schrift.farbe = clWindowText;
     schriftZeigen();
 }
 
@@ -225,7 +225,7 @@ void Tam_ParGlobal::done(int ergebnis)
 bool Tam_ParGlobal::SpeichernErlaubt()
 {
     // Without a base folder the year folders would be created relative to the working folder.
-    if (Grundpfad().isEmpty()) {
+    if (Grundpfad().isEmpty() || QFileInfo(Grundpfad()).isRelative()) {
         Fehlermeldung(m_ui, QStringLiteral("Bitte wählen Sie ein Grundverzeichnis aus."));
         ED_GRUNDPFAD->setFocus();
         return false;
@@ -270,6 +270,11 @@ int Tam_ParGlobal::Zeilenzahl() const
 QFont Tam_ParGlobal::GrosseSchrift() const
 {
     return la_Font->font();
+}
+
+QColor Tam_ParGlobal::GrosseSchriftFarbe() const
+{
+    return FarbeZuQColor(m_schrift.farbe, la_Font->palette());
 }
 
 bool Tam_ParGlobal::HtmlExportAktiv() const

@@ -40,8 +40,9 @@ public:
     bool MitWochentag() const;
     // The rows of the drop-down lists; 10 when the field holds no number, at least 1.
     int Zeilenzahl() const;
-    // The font for large text on a TV (the font of la_Font).
+    // The font for large text on a TV (the font of la_Font) and its stored colour.
     QFont GrosseSchrift() const;
+    QColor GrosseSchriftFarbe() const;
     // The HTML group is on and its folder exists.
     bool HtmlExportAktiv() const;
     // The HTML folder with a trailing '/' when HtmlExportAktiv, else empty.

@@ -274,8 +274,10 @@ private slots:
         QCOMPARE(w->lb_Fotos->count(), 2);
         w->lb_Fotos->setCurrentRow(1);
         QCOMPARE(name(w->foto->BildDateiname()), QStringLiteral("h.jpg"));
+        const int beeps = ui.beeps;
         w->ax_DateinameToClipboard->trigger();
         QCOMPARE(ui.clipboard, m_grund + QStringLiteral("2012/20120303/h.jpg"));
+        QCOMPARE(ui.beeps, beeps + 1);
         w->ax_GrosseSchrift->trigger();
         QCOMPARE(w->cb_Tage->font().family(), w->ParGlobal()->GrosseSchrift().family());
         QCOMPARE(w->cb_Jahre->font().pointSize(), w->ParGlobal()->GrosseSchrift().pointSize());
@@ -558,6 +560,25 @@ private slots:
         for (const QString &text : w->cb_Tage->Items())
             QVERIFY2(text.contains(QStringLiteral(", ")), qPrintable(text));
         QVERIFY(ui.boxes.isEmpty());
+    }
+
+    // The TV font shows in its stored colour, the normal font in the window's.
+    void tvSchriftMitFarbe()
+    {
+        einstellungen(m_grund);
+        TpexIniFile(iniDatei()).writeString(
+            QStringLiteral("Tam_ParGlobal"), QStringLiteral("GROSSE_SCHRIFT"), QStringLiteral("Arial;24;0;255"));
+        FakeUiServices ui;
+        auto w = starten(ui);
+        const QColor normal = w->cb_Tage->lineEdit()->palette().color(QPalette::Text);
+        QVERIFY(normal != QColor(Qt::red));
+        w->ax_GrosseSchrift->trigger();
+        for (TkelKeyComboBox *box : { w->cb_Jahre, w->cb_Tage }) {
+            QCOMPARE(box->lineEdit()->palette().color(QPalette::Text), QColor(Qt::red));
+            QCOMPARE(box->font().pointSize(), 24);
+        }
+        w->ax_GrosseSchrift->trigger();
+        QCOMPARE(w->cb_Tage->lineEdit()->palette().color(QPalette::Text), normal);
     }
 
     void einstellungenUndExport()

@@ -261,12 +261,26 @@ private slots:
         QDir(weg).removeRecursively();
     }
 
-    // Without a base folder the year folders would land in the working folder.
+    // Without a base folder, or with a relative one, the year folders would land in the
+    // working folder.
+    void leererGrundpfadWirdAbgelehnt_data()
+    {
+        QTest::addColumn<QString>("grund");
+        QTest::newRow("none") << QString();
+        QTest::newRow("relative") << QStringLiteral("Fotos/");
+    }
+
     void leererGrundpfadWirdAbgelehnt()
     {
+        QFETCH(QString, grund);
         FakeUiServices ui;
         Tam_ParGlobal dlg(ui);
         dlg.ED_EXPORTTOHTML_ENABLED->setChecked(false);
+        if (!grund.isEmpty()) {
+            dlg.ED_GRUNDPFAD->AddDirectory(grund);
+            dlg.ED_GRUNDPFAD->SetDirectory(grund);
+            QCOMPARE(dlg.Grundpfad(), grund);
+        }
         bool offen = false;
         bool haengt = false;
         const bool ok = bearbeitenMit(dlg,
@@ -329,6 +343,20 @@ private slots:
     }
 
     // The font dialog starts with its own last choice of this run, never with the stored TV font.
+    // The font dialog has no colour: a new TV font keeps the stored colour.
+    void neueSchriftBehaeltFarbe()
+    {
+        TpexIniFile(iniDatei()).writeString(Sektion, QStringLiteral("GROSSE_SCHRIFT"), QStringLiteral("Arial;24;0;255"));
+        FakeUiServices ui;
+        Tam_ParGlobal dlg(ui);
+        QCOMPARE(dlg.GrosseSchriftFarbe(), QColor(Qt::red));
+        ui.schriftAntworten.enqueue(QFont(QStringLiteral("DejaVu Serif"), 30));
+        dlg.bb_Font->click();
+        QCOMPARE(dlg.GrosseSchrift().pointSize(), 30);
+        QCOMPARE(dlg.GrosseSchriftFarbe(), QColor(Qt::red));
+        QCOMPARE(dlg.la_Font->palette().color(QPalette::WindowText), QColor(Qt::red));
+    }
+
     void schriftdialogStartetMitEigenerWahl()
     {
         TpexIniFile(iniDatei())

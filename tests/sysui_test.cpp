@@ -1,12 +1,17 @@
 #include "widgets/ke7_directorykeycombobox.h"
 #include "framework/ke7_error.h"
+#include "framework/ke7_sys.h"
+#include "widgets/ke7_qtuiservices.h"
 #include "widgets/ke7_sysui.h"
 #include "widgets/pexdirectoryedit.h"
 #include "widgets/pexedit.h"
 #include "tests/common/fakeuiservices.h"
 #include "tests/common/kel_test.h"
 
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -288,6 +293,50 @@ private slots:
         BreiteAnpassen(c, 400);
         QCOMPARE(c->width(), 0);
         QCOMPARE(c->x(), 20);
+    }
+    // The real folder and file dialogs start in the pictures or home folder when they are
+    // given none (never in the folder the program was started in), in the detail view, and
+    // can create folders.
+    void dialogeStartenImBilderordner_data()
+    {
+        QTest::addColumn<bool>("ordnerDialog");
+        QTest::addColumn<QString>("vorgabe");
+        QTest::newRow("folder, none") << true << QString();
+        QTest::newRow("folder, relative") << true << QStringLiteral("Fotos/");
+        QTest::newRow("folder, missing") << true << QStringLiteral("/gibt/es/nicht/");
+        QTest::newRow("file, none") << false << QString();
+        QTest::newRow("file, missing folder") << false << QStringLiteral("/gibt/es/nicht/a.kelAlbum");
+    }
+
+    void dialogeStartenImBilderordner()
+    {
+        QFETCH(bool, ordnerDialog);
+        QFETCH(QString, vorgabe);
+        QTemporaryDir arbeit;
+        const QString vorher = QDir::currentPath();
+        QDir::setCurrent(arbeit.path());
+        QString start;
+        bool detail = false;
+        bool nurLesen = true;
+        QTimer::singleShot(50, [&] {
+            if (auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                start = dlg->directory().absolutePath();
+                detail = dlg->viewMode() == QFileDialog::Detail;
+                nurLesen = dlg->testOption(QFileDialog::ReadOnly);
+                dlg->reject();
+            }
+        });
+        TkelQtUiServices ui;
+        QString wert = vorgabe;
+        const bool ok = ordnerDialog ? ui.verzeichnisWaehlen(QStringLiteral("Ordner"), wert)
+                                     : ui.dateiSpeichern(QStringLiteral("Datei"), QStringLiteral("*.kelAlbum"),
+                                           QStringLiteral("kelAlbum"), wert);
+        QDir::setCurrent(vorher);
+        QVERIFY(!ok);
+        QCOMPARE(wert, vorgabe);
+        QCOMPARE(start + QLatin1Char('/'), BilderOrdner());
+        QVERIFY(detail);
+        QVERIFY(!nurLesen);
     }
 };
 

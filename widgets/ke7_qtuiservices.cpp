@@ -1,14 +1,42 @@
 #include "widgets/ke7_qtuiservices.h"
 
+#include "framework/ke7_sys.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QScreen>
 #include <QStatusTipEvent>
 
-// Boxes carry the program's name; the spec's texts use "\r" as line break.
+namespace {
+
+// Where a file or folder dialog starts when it is given no existing folder: the user's
+// pictures folder (else the home folder), never the folder the program was started in.
+QString startOrdner(const QString &ordner)
+{
+    if (!ordner.isEmpty() && QFileInfo(ordner).isDir())
+        return ordner;
+    return BilderOrdner();
+}
+
+// The detail view with name, size, type and date, wide enough that no column is cut;
+// creating a folder stays possible (the dialog is not read-only).
+void dialogEinrichten(QFileDialog &dlg)
+{
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setViewMode(QFileDialog::Detail);
+    QSize groesse(960, 600);
+    if (const QScreen *schirm = dlg.screen())
+        groesse = groesse.boundedTo(schirm->availableGeometry().size() * 9 / 10);
+    dlg.resize(groesse);
+}
+
+} // namespace
+
+// Boxes carry the program's name; the messages use "\r" as line break.
 static QString boxText(const QString &text)
 {
     QString t = text;
@@ -76,7 +104,7 @@ bool TkelQtUiServices::dateiDialog(bool speichern, const QString &titel, const Q
                                    const QString &defaultSuffix, QString &path)
 {
     QFileDialog dlg(parentWidget(), titel);
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dialogEinrichten(dlg);
     dlg.setAcceptMode(speichern ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(speichern ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!filter.isEmpty())
@@ -84,8 +112,7 @@ bool TkelQtUiServices::dateiDialog(bool speichern, const QString &titel, const Q
     if (!defaultSuffix.isEmpty())
         dlg.setDefaultSuffix(defaultSuffix);
     const QFileInfo fi(path);
-    if (!path.isEmpty() && fi.dir().exists())
-        dlg.setDirectory(fi.absolutePath());
+    dlg.setDirectory(startOrdner(path.isEmpty() || fi.isRelative() ? QString() : fi.absolutePath()));
     if (!path.isEmpty())
         dlg.selectFile(fi.fileName());
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
@@ -108,8 +135,8 @@ bool TkelQtUiServices::dateiSpeichern(const QString &titel, const QString &filte
 
 bool TkelQtUiServices::verzeichnisWaehlen(const QString &titel, QString &folder)
 {
-    QFileDialog dlg(parentWidget(), titel, folder);
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    QFileDialog dlg(parentWidget(), titel, startOrdner(QFileInfo(folder).isRelative() ? QString() : folder));
+    dialogEinrichten(dlg);
     dlg.setFileMode(QFileDialog::Directory);
     dlg.setOption(QFileDialog::ShowDirsOnly);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
