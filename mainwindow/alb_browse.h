@@ -84,8 +84,8 @@ public:
     void StartOhneAlbum(const QString &gespeichertesJahr, const QString &gespeicherterTag);
 
     // Writes the title of the selected day into its three title stores, shows it in the day
-    // list at once and makes it TagesTitel. Nothing without a selected day. A refused write
-    // throws TkelFehler (stores written before stay written).
+    // list at once and makes it TagesTitel. Nothing without a selected day. All three stores
+    // are checked first: a refused write throws TkelFehler and changes none of them.
     void TitelSpeichern(const QString &titel);
     // The same for the day of `tagKey`, which need not be the selected one any more (the
     // title dialog was opened for it); the day list shows the title when it lists that day.

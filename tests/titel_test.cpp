@@ -401,6 +401,23 @@ private slots:
             QStringLiteral("473"));
     }
 
+    // A pasted title with line breaks arrives on one line, each break a blank.
+    void dialogEingefuegteZeilen()
+    {
+        SetSharedIniFileName(QStringLiteral("zeilen.ini"));
+        Tam_TitelEingabe d;
+        QString t = QStringLiteral("alt");
+        QVERIFY(abfragen(d, QStringLiteral("a"), t, [&] {
+            if (QTest::qWaitForWindowActive(&d)) {
+                d.ed_Titel->insert(QStringLiteral("Zeile eins\r\nZeile zwei\nDrei\r"));
+                QCOMPARE(d.ed_Titel->cursorPosition(), int(d.ed_Titel->text().size()));
+                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("!"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+            }
+        }));
+        QCOMPARE(t, QStringLiteral("Zeile eins Zeile zwei Drei !"));
+    }
+
     // The second call shows the new caller's title, again selected as a whole.
     void dialogZweiterAufruf()
     {

@@ -47,7 +47,18 @@ double alsZahl(const QString &text)
 TpexEdit::TpexEdit(QWidget *parent, TkelUiServices *ui)
     : QLineEdit(parent)
     , m_ui(ui)
-{ }
+{
+    // A pasted text can bring line breaks that a one-line field shows as odd glyphs and that
+    // no title or settings value can hold: each becomes a blank where it is entered.
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (!text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')))
+            return;
+        const QString einzeilig = Einzeilig(text);
+        const int cursor = qMin(cursorPosition() - int(text.size() - einzeilig.size()), int(einzeilig.size()));
+        setText(einzeilig);
+        setCursorPosition(qMax(0, cursor));
+    });
+}
 
 void TpexEdit::setUiServices(TkelUiServices *ui)
 {
