@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -579,6 +580,86 @@ private slots:
         }
         w->ax_GrosseSchrift->trigger();
         QCOMPARE(w->cb_Tage->lineEdit()->palette().color(QPalette::Text), normal);
+    }
+
+    // Files a real archive holds beside its photos, browsed over in the window: each shows
+    // the photo or the empty view with the caption right, the next key works, nothing hangs,
+    // and memory stays bounded.
+    void schlechteDateienImFenster()
+    {
+        QTemporaryDir dir;
+        const QString grund = dir.path() + QStringLiteral("/Fotos/");
+        const QString tag = grund + QStringLiteral("2012/20120505 Kaputt/");
+        QVERIFY(QDir().mkpath(tag));
+        const QString fotos = kelFotoOrdner() + QLatin1Char('/');
+        const QByteArray canon = kelDateiLesen(fotos + QStringLiteral("Canon_40D.jpg"));
+        QVERIFY(!canon.isEmpty());
+
+        kelDateiSchreiben(tag + QStringLiteral("a leer.jpg"), QByteArray());
+        kelDateiSchreiben(tag + QStringLiteral("b text.jpg"), "Das ist kein Foto.\r\n");
+        QImage bild(64, 48, QImage::Format_RGB32);
+        bild.fill(Qt::darkGreen);
+        QVERIFY(bild.save(tag + QStringLiteral("c png.jpg"), "PNG"));
+        kelDateiSchreiben(tag + QStringLiteral("d abgeschnitten.jpg"),
+            kelDateiLesen(fotos + QStringLiteral("Reconyx_HC500_Hyperfire.jpg")).left(2048));
+        QVERIFY(bild.scaled(1, 1).save(tag + QStringLiteral("e 1x1.jpg"), "JPEG"));
+        // A small file that declares 60000 x 60000 pixels in its frame header.
+        QByteArray riesig = canon;
+        const int sof = riesig.indexOf(QByteArray("\xFF\xC0", 2));
+        QVERIFY(sof > 0);
+        for (int i : { sof + 5, sof + 7 }) {
+            riesig[i] = char(0xEA);
+            riesig[i + 1] = char(0x60);
+        }
+        kelDateiSchreiben(tag + QStringLiteral("f riesig.jpg"), riesig);
+        QProcess convert;
+        convert.start(QStringLiteral("convert"), { QStringLiteral("-size"), QStringLiteral("64x48"),
+            QStringLiteral("xc:orange"), QStringLiteral("-colorspace"), QStringLiteral("CMYK"),
+            tag + QStringLiteral("g cmyk.jpg") });
+        const bool mitCmyk = convert.waitForFinished(60000) && convert.exitCode() == 0;
+        kelDateiSchreiben(tag + QStringLiteral("h Größe ä ö.jpg"), canon);
+        QVERIFY(QDir().mkpath(tag + QStringLiteral("i ordner.jpg")));
+        QVERIFY(QFile::link(tag + QStringLiteral("j schleife.jpg"), tag + QStringLiteral("j schleife.jpg")));
+        kelDateiSchreiben(tag + QStringLiteral("k gelöscht.jpg"), canon);
+        QVERIFY(QFile::copy(fotos + QStringLiteral("corrupted.jpg"), tag + QStringLiteral("l corrupted.jpg")));
+
+        einstellungen(grund, { { "cb_Jahre", grund + "2012" }, { "cb_Tage", grund + "2012/20120505 Kaputt" } });
+        FakeUiServices ui;
+        auto w = starten(ui);
+        QStringList erwartet = { "a leer.jpg", "b text.jpg", "c png.jpg", "d abgeschnitten.jpg", "e 1x1.jpg",
+            "f riesig.jpg", "g cmyk.jpg", "h Größe ä ö.jpg", "k gelöscht.jpg", "l corrupted.jpg" };
+        if (!mitCmyk)
+            erwartet.removeAll(QStringLiteral("g cmyk.jpg"));
+        QStringList gelistet;
+        for (const QString &f : w->Browse().Fotos())
+            gelistet << name(f);
+        QCOMPARE(gelistet, erwartet);
+
+        for (int i = 0; i < erwartet.size(); ++i) {
+            QTRY_COMPARE_WITH_TIMEOUT(name(w->foto->BildDateiname()), erwartet.at(i), 10000);
+            QCOMPARE(w->windowTitle(), Tam_Browse::Titelprefix() + tag + erwartet.at(i));
+            if (erwartet.at(i) == QLatin1String("k gelöscht.jpg")) {
+                // Deleted while it is shown: the view keeps going, the next key works.
+                QVERIFY(QFile::remove(tag + erwartet.at(i)));
+                w->foto->Anzeigen();
+            }
+            QCoreApplication::processEvents();
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w.get()));
+            if (i + 1 < erwartet.size())
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QTRY_COMPARE_WITH_TIMEOUT(name(w->foto->BildDateiname()), erwartet.at(erwartet.size() - 2), 10000);
+        QVERIFY(ui.boxes.isEmpty());
+        QCOMPARE(ui.beeps, 0);
+
+        // Peak memory of the whole run stays far below what a 60000 x 60000 picture would take.
+        QFile status(QStringLiteral("/proc/self/status"));
+        QVERIFY(status.open(QIODevice::ReadOnly));
+        for (const QByteArray &zeile : status.readAll().split('\n'))
+            if (zeile.startsWith("VmHWM:"))
+                QVERIFY2(zeile.simplified().split(' ').value(1).toLongLong() < 2LL * 1024 * 1024, zeile.constData());
     }
 
     void einstellungenUndExport()
