@@ -2,7 +2,6 @@
 #include "framework/ke7_error.h"
 #include "framework/ke7_parameterwerte.h"
 #include "widgets/ke7_application.h"
-#include "widgets/ke7_qtuiservices.h"
 #include "framework/ke7_sys.h"
 #include "framework/pex_ini.h"
 #include "framework/pex_inishared.h"
