@@ -337,8 +337,11 @@ bool VerzeichnisBeschreibbar(const QString &folder, TkelUiServices *meldung)
             VerzeichnisFehltMeldung(*meldung, f);
         return false;
     }
+    // A folder without any write bit is read-only for every user, root included, as files are.
+    const QFileDevice::Permissions schreiben
+        = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     QFile probe(f + Pruefdateiname(f, QStringLiteral(".tmp")) + QLatin1String(".tmp"));
-    bool ok = probe.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    bool ok = (QFileInfo(f).permissions() & schreiben) && probe.open(QIODevice::WriteOnly | QIODevice::NewOnly);
     if (ok) {
         probe.close();
         ok = probe.error() == QFileDevice::NoError;

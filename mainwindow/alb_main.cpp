@@ -1,8 +1,11 @@
 #include "mainwindow/alb_main.h"
 
+#include "archive/alb_album.h"
 #include "archive/alb_titelexport.h"
+#include "archive/alb_tools.h"
 #include "framework/ke7_date.h"
 #include "widgets/ke7_keycombobox.h"
+#include "widgets/ke7_keylistbox.h"
 #include "widgets/ke7_parameter.h"
 #include "framework/ke7_str.h"
 #include "framework/ke7_sys.h"
@@ -17,13 +20,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -189,6 +196,7 @@ void Tam_Main::oberflaecheBauen()
     pa_Copy = new QWidget(sp_Haupt);
     pa_Copy->setObjectName(QStringLiteral("pa_Copy"));
     pa_Copy->hide();
+    copyPanelBauen();
     sp_Haupt->addWidget(pa_L);
     sp_Haupt->addWidget(foto);
     sp_Haupt->addWidget(pa_Copy);
@@ -205,6 +213,8 @@ void Tam_Main::oberflaecheBauen()
     connect(sp_Haupt, &QSplitter::splitterMoved, this, [this] {
         if (pa_L->isVisible())
             m_paLBreite = pa_L->width();
+        if (pa_Copy->isVisible())
+            m_paCopyBreite = pa_Copy->width();
     });
     connect(lb_Fotos, &QListWidget::currentRowChanged, this, [this](int reihe) {
         if (!m_spiegeln && reihe >= 0 && reihe != m_browse->FotoIndex())
@@ -217,6 +227,69 @@ void Tam_Main::oberflaecheBauen()
     Timer->setObjectName(QStringLiteral("Timer"));
     Timer->setInterval(kDiashowIntervall);
     connect(Timer, &QTimer::timeout, this, &Tam_Main::TimerTimer);
+}
+
+void Tam_Main::copyPanelBauen()
+{
+    auto *spalte = new QVBoxLayout(pa_Copy);
+    spalte->setContentsMargins(0, 0, 0, 0);
+    spalte->setSpacing(2);
+    la_copy = new QLabel(pa_Copy);
+    la_copy->setObjectName(QStringLiteral("la_copy"));
+    la_copy->setWordWrap(true);
+    spalte->addWidget(la_copy);
+    // The list above the preview; the splitter between them keeps the preview's height.
+    sp_Copy = new QSplitter(Qt::Vertical, pa_Copy);
+    sp_Copy->setObjectName(QStringLiteral("sp_Copy"));
+    sp_Copy->setChildrenCollapsible(false);
+    lb_copy = new TkelKeyListBox(sp_Copy);
+    lb_copy->setObjectName(QStringLiteral("lb_copy"));
+    lb_copy->setContextMenuPolicy(Qt::ActionsContextMenu);
+    foto_copy = new TkelFoto(sp_Copy);
+    foto_copy->setObjectName(QStringLiteral("foto_copy"));
+    foto_copy->setGrossanpassen(true);
+    sp_Copy->addWidget(lb_copy);
+    sp_Copy->addWidget(foto_copy);
+    sp_Copy->setStretchFactor(0, 1);
+    spalte->addWidget(sp_Copy, 1);
+    auto *knoepfe = new QWidget(pa_Copy);
+    knoepfe->setObjectName(QStringLiteral("pa_CopyButtons"));
+    knoepfe->setFixedHeight(83);
+    auto *raster = new QGridLayout(knoepfe);
+    raster->setContentsMargins(2, 4, 2, 4);
+    for (QPushButton **b : { &bb_kelAlbumKopieren, &bb_kelAlbumSpeichern, &bb_kelAlbumHTML, &bb_kelAlbumGalleria })
+        *b = new QPushButton(knoepfe);
+    raster->addWidget(bb_kelAlbumKopieren, 0, 0);
+    raster->addWidget(bb_kelAlbumSpeichern, 0, 1);
+    raster->addWidget(bb_kelAlbumHTML, 1, 0);
+    raster->addWidget(bb_kelAlbumGalleria, 1, 1);
+    spalte->addWidget(knoepfe);
+
+    connect(sp_Copy, &QSplitter::splitterMoved, this, [this] { m_fotoCopyHoehe = foto_copy->height(); });
+    // A click or an arrow key in the list shows that entry's photo.
+    connect(&lb_copy->Modell(), &TkelKeyListModel::auswahlGeaendert, this, [this] {
+        BefehlAusfuehren(m_ui, [this] {
+            if (!lb_copy->Key().isEmpty())
+                foto_copy->setBildDateiname(lb_copy->Key());
+        });
+    });
+}
+
+void Tam_Main::copyPanelZeigen(bool zeigen)
+{
+    if (zeigen == !pa_Copy->isHidden())
+        return;
+    pa_Copy->setVisible(zeigen);
+    if (!zeigen)
+        return;
+    QList<int> breiten = sp_Haupt->sizes();
+    const int gesamt = breiten.value(1) + breiten.value(2);
+    breiten[2] = m_paCopyBreite;
+    breiten[1] = qMax(1, gesamt - m_paCopyBreite);
+    sp_Haupt->setSizes(breiten);
+    QList<int> hoehen = sp_Copy->sizes();
+    const int alle = qMax(hoehen.value(0) + hoehen.value(1), 2 * m_fotoCopyHoehe);
+    sp_Copy->setSizes({ alle - m_fotoCopyHoehe, m_fotoCopyHoehe });
 }
 
 template <class F> QAction *Tam_Main::aktion(const char *name, const QString &caption, const QString &hint, F &&handler)
@@ -268,7 +341,8 @@ void Tam_Main::aktionenBauen()
     ax_BildLoeschen = aktion("ax_BildLoeschen", QStringLiteral("Bild löschen"), QString(), nochNicht);
     ax_ExportTitelToTxt = aktion("ax_ExportTitelToTxt", QStringLiteral("Export Titel in Textdatei"), QString(),
         [this] { ax_ExportTitelToTxtExecute(); });
-    ax_kelAlbumOeffnen = aktion("ax_kelAlbumOeffnen", QStringLiteral("Kopierliste öffnen"), QString(), nochNicht);
+    ax_kelAlbumOeffnen = aktion(
+        "ax_kelAlbumOeffnen", QStringLiteral("Kopierliste öffnen"), QString(), [this] { ax_kelAlbumOeffnenExecute(); });
     ax_DateinameToClipboard
         = aktion("ax_DateinameToClipboard", QStringLiteral("Dateiname in die Zwischenablage"), QString(), [this, b] {
               if (!b->Bild().isEmpty()) {
@@ -282,10 +356,10 @@ void Tam_Main::aktionenBauen()
     ax_Bilderliste = aktion(
         "ax_Bilderliste", QStringLiteral("Bilderliste anzeigen"), QString(), [this] { BilderlisteAnpassen(); });
     ax_Bilderliste->setCheckable(true);
-    ax_AlleBilderAuswaehlen = aktion(
-        "ax_AlleBilderAuswaehlen", QStringLiteral("Alle Bilder in Kopierliste übernehmen"), QString(), nochNicht);
-    ax_BildAuswaehlen
-        = aktion("ax_BildAuswaehlen", QStringLiteral("Bild in Kopierliste übernehmen"), QString(), nochNicht);
+    ax_AlleBilderAuswaehlen = aktion("ax_AlleBilderAuswaehlen", QStringLiteral("Alle Bilder in Kopierliste übernehmen"),
+        QString(), [this] { ax_AlleBilderAuswaehlenExecute(); });
+    ax_BildAuswaehlen = aktion("ax_BildAuswaehlen", QStringLiteral("Bild in Kopierliste übernehmen"), QString(),
+        [this] { ax_BildAuswaehlenExecute(); });
     ax_HTMLCreator
         = aktion("ax_HTMLCreator", QStringLiteral("Das Jahr im www Verzeichnis veröffentlichen"), QString(), nochNicht);
     ax_HTMLCreator_All = aktion(
@@ -298,10 +372,12 @@ void Tam_Main::aktionenBauen()
     ax_AlleBilderInDropbox = aktion(
         "ax_AlleBilderInDropbox", QStringLiteral("Alle Bilder des Tages in Dropbox kopieren"), QString(), nochNicht);
     ax_kelAlbumKopieren = aktion("ax_kelAlbumKopieren", QStringLiteral("Kopieren"), QString(), nochNicht);
-    ax_kelAlbumSpeichern = aktion("ax_kelAlbumSpeichern", QStringLiteral("Speichern"), QString(), nochNicht);
+    ax_kelAlbumSpeichern = aktion(
+        "ax_kelAlbumSpeichern", QStringLiteral("Speichern"), QString(), [this] { ax_kelAlbumSpeichernExecute(); });
     ax_kelAlbumHTML = aktion("ax_kelAlbumHTML", QStringLiteral("HTML"), QString(), nochNicht);
     ax_kelAlbumGalleria = aktion("ax_kelAlbumGalleria", QStringLiteral("Galleria / Malihu"), QString(), nochNicht);
-    ax_kelAlbumDel = aktion("ax_kelAlbumDel", QStringLiteral("Eintrag aus Album entfernen"), QString(), nochNicht);
+    ax_kelAlbumDel = aktion("ax_kelAlbumDel", QStringLiteral("Eintrag aus Album entfernen"), QString(),
+        [this] { ax_kelAlbumDelExecute(); });
     ax_Beenden = aktion("ax_Beenden", QStringLiteral("Beenden"), QString(), [this] { ax_BeendenExecute(); });
 
     // Keys of the window definition.
@@ -329,14 +405,34 @@ void Tam_Main::aktionenBauen()
 
     // Commands whose work comes with the copy list, the photo commands, the search, the
     // camera and the publishing: present, but neither offered nor reachable by key yet.
-    const QList<QAction *> spaeter = { ax_Suche, ax_Kamera, ax_SaveAs, ax_BildLoeschen, ax_kelAlbumOeffnen,
-        ax_AlleBilderAuswaehlen, ax_BildAuswaehlen, ax_MailTo, ax_SaveForMail, ax_SaveAs1920, ax_AlleBilderInDropbox,
-        ax_kelAlbumKopieren, ax_kelAlbumSpeichern, ax_kelAlbumHTML, ax_kelAlbumGalleria, ax_kelAlbumDel };
+    const QList<QAction *> spaeter = { ax_Suche, ax_Kamera, ax_SaveAs, ax_BildLoeschen, ax_MailTo, ax_SaveForMail,
+        ax_SaveAs1920, ax_AlleBilderInDropbox };
     for (QAction *a : spaeter) {
         a->setEnabled(false);
         if (a != ax_Suche)
             a->setVisible(false);
     }
+    // The exports of the copy list: their buttons show, but stay off until the exports exist.
+    for (QAction *a : { ax_kelAlbumKopieren, ax_kelAlbumHTML, ax_kelAlbumGalleria })
+        a->setEnabled(false);
+
+    // The copy panel's buttons and context menu.
+    const QList<QPair<QPushButton *, QAction *>> copyKnoepfe = { { bb_kelAlbumKopieren, ax_kelAlbumKopieren },
+        { bb_kelAlbumSpeichern, ax_kelAlbumSpeichern }, { bb_kelAlbumHTML, ax_kelAlbumHTML },
+        { bb_kelAlbumGalleria, ax_kelAlbumGalleria } };
+    for (const auto &k : copyKnoepfe) {
+        QPushButton *knopf = k.first;
+        QAction *a = k.second;
+        knopf->setObjectName(QLatin1String("bb_") + a->objectName().mid(3));
+        knopf->setText(a->text());
+        knopf->setEnabled(a->isEnabled());
+        connect(knopf, &QPushButton::clicked, a, &QAction::trigger);
+        connect(a, &QAction::changed, knopf, [knopf, a] {
+            knopf->setText(a->text());
+            knopf->setEnabled(a->isEnabled());
+        });
+    }
+    lb_copy->addAction(ax_kelAlbumDel);
     ax_Rotate_R->setEnabled(false);
     ax_Rotate_L->setEnabled(false);
     ax_HTMLCreator->setEnabled(false);
@@ -432,6 +528,8 @@ bool Tam_Main::starten(const QStringList &argumente)
     ax_Rotate_R->setVisible(!m_jpegtranDatei.isEmpty());
     ax_Rotate_L->setVisible(!m_jpegtranDatei.isEmpty());
     EinstellungenUebernehmen();
+    if (!m_startAlbum.isEmpty())
+        StartMitAlbum(m_startAlbum);
     m_browse->StartOhneAlbum(m_gespeichertesJahr, m_gespeicherterTag);
     return true;
 }
@@ -714,4 +812,150 @@ void Tam_Main::ax_ExportTitelToTxtExecute()
     for (int i = 0; i < cb_Jahre->KeyCount(); ++i)
         jahre.append({ cb_Jahre->Items().at(i), cb_Jahre->KeyList().at(i) });
     TitelExportieren(m_ui, *m_meter, jahre, m_titelExportDatei);
+}
+
+// ---- Copy list --------------------------------------------------------------------------
+
+bool Tam_Main::AlbumOffen() const
+{
+    return !pa_Copy->isHidden();
+}
+
+void Tam_Main::copyLabelSetzen()
+{
+    la_copy->setText(QFileInfo(m_albumDatei).completeBaseName() + QLatin1Char(' ') + QString::number(lb_copy->KeyCount())
+        + QStringLiteral(" Bilder ausgewählt."));
+}
+
+void Tam_Main::albumLaden()
+{
+    const TkelAlbumLadenErgebnis album = AlbumLaden(m_albumDatei, m_grundpfad);
+    lb_copy->Clear();
+    for (const TkelKeyItem &eintrag : album.items)
+        lb_copy->AddKey(eintrag.key, eintrag.text);
+    m_albumGeaendert = false;
+    copyLabelSetzen();
+}
+
+void Tam_Main::albumZwischenspeichern()
+{
+    AlbumZwischenspeichern(m_albumDatei, lb_copy->Items());
+}
+
+void Tam_Main::StartMitAlbum(const QString &pfad)
+{
+    m_albumDatei = pfad;
+    copyPanelZeigen(true);
+    // An album that cannot be read must not keep the program from starting: its message is
+    // shown and the copy list starts empty.
+    BefehlAusfuehren(m_ui, [this] { albumLaden(); });
+    copyLabelSetzen();
+}
+
+bool Tam_Main::AlbumSicherstellen(const QString &vorschlag)
+{
+    if (AlbumOffen())
+        return true;
+    QString pfad = m_albumDatei;
+    if (!TrimBlanks(vorschlag).isEmpty())
+        pfad = QFileInfo(m_albumDatei).path() + QLatin1Char('/') + Dateiname(vorschlag) + QLatin1String(AlbumExtension);
+    if (!DateiSpeichernDialog(m_ui, QStringLiteral("kelAlbum speichern in"), QStringLiteral("*.kelAlbum"), pfad))
+        return false;
+    if (!VerzeichnisBeschreibbar(QFileInfo(pfad).path(), &m_ui))
+        return false;
+    m_albumDatei = pfad;
+    albumLaden();
+    copyPanelZeigen(true);
+    return true;
+}
+
+void Tam_Main::ax_BildAuswaehlenExecute()
+{
+    const QString bild = m_browse->Bild();
+    if (bild.isEmpty() || !AlbumSicherstellen(QString()))
+        return;
+    if (!lb_copy->KeyExists(bild))
+        lb_copy->AddKey(bild, RelativerFotoPfad(m_grundpfad, bild));
+    m_albumGeaendert = true;
+    foto_copy->setBildDateiname(bild);
+    copyLabelSetzen();
+    m_browse->BildVor();
+    albumZwischenspeichern();
+}
+
+void Tam_Main::ax_AlleBilderAuswaehlenExecute()
+{
+    const QString vorschlag = AlleErsetzen(cb_Tage->currentText(), QStringLiteral(" - (ohne Titel)"), QString());
+    if (!AlbumSicherstellen(vorschlag))
+        return;
+    const QStringList fotos = m_browse->Fotos();
+    for (const QString &bild : fotos) {
+        if (!lb_copy->KeyExists(bild))
+            lb_copy->AddKey(bild, RelativerFotoPfad(m_grundpfad, bild));
+    }
+    if (!fotos.isEmpty())
+        m_albumGeaendert = true;
+    albumZwischenspeichern();
+    if (!fotos.isEmpty())
+        foto_copy->setBildDateiname(fotos.constLast());
+    copyLabelSetzen();
+}
+
+void Tam_Main::ax_kelAlbumDelExecute()
+{
+    const QString key = lb_copy->Key();
+    if (key.isEmpty())
+        return;
+    lb_copy->DelKey(key);
+    if (!lb_copy->Key().isEmpty())
+        foto_copy->setBildDateiname(lb_copy->Key());
+    m_albumGeaendert = true;
+    copyLabelSetzen();
+    albumZwischenspeichern();
+}
+
+void Tam_Main::ax_kelAlbumSpeichernExecute()
+{
+    if (!AlbumOffen())
+        return;
+    AlbumSpeichern(m_albumDatei, lb_copy->Items());
+    copyPanelZeigen(false);
+    m_albumGeaendert = false;
+}
+
+void Tam_Main::ax_kelAlbumOeffnenExecute()
+{
+    if (AlbumOffen()) {
+        AlbumSpeichern(m_albumDatei, lb_copy->Items());
+        m_albumGeaendert = false;
+    }
+    QString pfad = m_albumDatei;
+    if (!DateiOeffnenDialog(m_ui, QStringLiteral("kelAlbum laden aus"), QStringLiteral("*.kelAlbum"), pfad))
+        return;
+    if (!VerzeichnisBeschreibbar(QFileInfo(pfad).path(), &m_ui))
+        return;
+    m_albumDatei = pfad;
+    albumLaden();
+    copyPanelZeigen(true);
+}
+
+void Tam_Main::closeEvent(QCloseEvent *event)
+{
+    bool schliessen = true;
+    BefehlAusfuehren(m_ui, [&] {
+        if (m_albumGeaendert && AlbumOffen()
+            && Frage(m_ui, QStringLiteral("Wollen Sie die Änderungen an ") + m_albumDatei + QStringLiteral(" speichern?"))) {
+            // A save that fails keeps the window open: the user can still act on the message
+            // (the list is in the temporary file either way).
+            schliessen = false;
+            AlbumSpeichern(m_albumDatei, lb_copy->Items());
+            m_albumGeaendert = false;
+            schliessen = true;
+        }
+    });
+    if (!schliessen) {
+        event->ignore();
+        return;
+    }
+    TPexMainForm::closeEvent(event);
 }

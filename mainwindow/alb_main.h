@@ -7,7 +7,9 @@
 #include <QStringList>
 
 class QAction;
+class QLabel;
 class QListWidget;
+class QPushButton;
 class QSplitter;
 class QTimer;
 class QToolButton;
@@ -16,6 +18,7 @@ class Tam_ParGlobal;
 class TkelFoto;
 class TkelFortschritt;
 class TkelKeyComboBox;
+class TkelKeyListBox;
 class TkelParameter;
 class TkelUiServices;
 
@@ -49,6 +52,9 @@ public:
     // An album file named as first argument; opened once the copy list exists.
     QString StartAlbum() const { return m_startAlbum; }
     QString AlbumDatei() const { return m_albumDatei; }
+    bool AlbumGeaendert() const { return m_albumGeaendert; }
+    // An album is open while the copy panel is shown.
+    bool AlbumOffen() const;
     QString TitelExportDatei() const { return m_titelExportDatei; }
     QString DropboxOrdner() const { return m_dropboxOrdner; }
     bool Startphase() const;
@@ -64,6 +70,12 @@ public:
     Tam_Browse &Browse() { return *m_browse; }
     Tam_ParGlobal *ParGlobal() const { return m_par; }
     TkelParameter *const PAR;
+
+    // Makes sure an album is open: true when the copy panel is shown; else asks for the album
+    // file (named after `vorschlag` when given) and opens it, an existing one with its entries.
+    bool AlbumSicherstellen(const QString &vorschlag);
+    // Opens the album at start: the copy panel shows its entries.
+    void StartMitAlbum(const QString &pfad);
 
     // Applies the settings dialog's values to the window.
     void EinstellungenUebernehmen();
@@ -81,6 +93,14 @@ public:
     QListWidget *lb_Fotos = nullptr;
     TkelFoto *foto = nullptr;
     QWidget *pa_Copy = nullptr;
+    QLabel *la_copy = nullptr;
+    QSplitter *sp_Copy = nullptr;
+    TkelKeyListBox *lb_copy = nullptr;
+    TkelFoto *foto_copy = nullptr;
+    QPushButton *bb_kelAlbumKopieren = nullptr;
+    QPushButton *bb_kelAlbumSpeichern = nullptr;
+    QPushButton *bb_kelAlbumHTML = nullptr;
+    QPushButton *bb_kelAlbumGalleria = nullptr;
     QTimer *Timer = nullptr;
 
     // Commands (names as in the command table).
@@ -97,6 +117,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // The close question of the copy list.
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *objekt, QEvent *event) override;
 
 private:
@@ -122,6 +144,16 @@ private:
     void ax_DiaShow_StopExecute();
     void ax_BeendenExecute();
     void ax_TitelEingebenExecute();
+    void ax_BildAuswaehlenExecute();
+    void ax_AlleBilderAuswaehlenExecute();
+    void ax_kelAlbumDelExecute();
+    void ax_kelAlbumSpeichernExecute();
+    void ax_kelAlbumOeffnenExecute();
+    void copyPanelBauen();
+    void copyPanelZeigen(bool zeigen);
+    void copyLabelSetzen();
+    void albumLaden();
+    void albumZwischenspeichern();
     void ax_ExportTitelToTxtExecute();
     void TimerTimer();
 
@@ -146,6 +178,7 @@ private:
     QString m_jpegtranDatei;
     QString m_startAlbum;
     QString m_albumDatei;
+    bool m_albumGeaendert = false;
     QString m_titelExportDatei;
     QString m_dropboxOrdner;
     QString m_gespeichertesJahr;

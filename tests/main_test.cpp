@@ -1,7 +1,9 @@
+#include "archive/alb_album.h"
 #include "archive/alb_titel.h"
 #include "archive/alb_tools.h"
 #include "widgets/ke7_directorykeycombobox.h"
 #include "widgets/ke7_keycombobox.h"
+#include "widgets/ke7_keylistbox.h"
 #include "framework/ke7_parameterwerte.h"
 #include "framework/pex_ini.h"
 #include "framework/pex_inishared.h"
@@ -19,6 +21,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -660,6 +663,163 @@ private slots:
         for (const QByteArray &zeile : status.readAll().split('\n'))
             if (zeile.startsWith("VmHWM:"))
                 QVERIFY2(zeile.simplified().split(' ').value(1).toLongLong() < 2LL * 1024 * 1024, zeile.constData());
+    }
+
+    // ---- Copy list ----
+
+    // Insert asks once for the album, adds the photo, moves on (over a day end with its beep),
+    // and the temporary file holds the list after every press, so a killed program loses
+    // nothing. A photo already listed is not added twice but still moves on.
+    void kopierlisteEinfuegen()
+    {
+        einstellungen(m_grund, { { "cb_Jahre", m_grund + "2011" }, { "cb_Tage", m_grund + "2011/20110101" } });
+        const QString album = m_dir.path() + QStringLiteral("/Alben/Reise.kelAlbum");
+        QDir().mkpath(m_dir.path() + QStringLiteral("/Alben"));
+        QFile::remove(album);
+        const QString temp = AlbumTempDateiname(album);
+        QFile::remove(temp);
+        FakeUiServices ui;
+        auto w = starten(ui);
+        QVERIFY(!w->AlbumOffen());
+        ui.dateiAntworten.enqueue(album);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_B);
+        QTest::keyClick(w.get(), Qt::Key_End);
+        QCOMPARE(name(w->foto->BildDateiname()), QStringLiteral("b.jpg"));
+        QTest::keyClick(w.get(), Qt::Key_Insert);
+        QCOMPARE(ui.dialogTitel, QStringList { QStringLiteral("kelAlbum speichern in") });
+        QVERIFY(w->AlbumOffen());
+        QVERIFY(w->pa_Copy->isVisible());
+        QCOMPARE(w->AlbumDatei(), album);
+        QCOMPARE(w->lb_copy->Items(), QStringList { QStringLiteral("2011/20110101/b.jpg") });
+        QCOMPARE(w->lb_copy->KeyList(), QStringList { m_grund + QStringLiteral("2011/20110101/b.jpg") });
+        QCOMPARE(w->la_copy->text(), QStringLiteral("Reise 1 Bilder ausgewählt."));
+        QCOMPARE(w->foto_copy->BildDateiname(), m_grund + QStringLiteral("2011/20110101/b.jpg"));
+        QCOMPARE(w->foto->BildDateiname(), m_grund + QStringLiteral("2011/20110202/c.jpg"));
+        QCOMPARE(ui.beeps, 1);
+        QCOMPARE(kelDateiLesen(temp), QByteArray("2011/20110101/b.jpg\r\n"));
+        QVERIFY(!QFileInfo::exists(album));
+
+        const auto taste = [&w](Qt::Key k) {
+            // A title store rebuild's progress window may have taken the activation.
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w.get()));
+            QTest::keyClick(w.get(), k);
+        };
+        taste(Qt::Key_Insert);
+        QCOMPARE(kelDateiLesen(temp), QByteArray("2011/20110101/b.jpg\r\n2011/20110202/c.jpg\r\n"));
+        // Past the year's end the view lands on the next year's newest day.
+        QCOMPARE(w->foto->BildDateiname(), m_grund + QStringLiteral("2012/20120303/g.jpg"));
+        taste(Qt::Key_Insert);
+        // Back to g.jpg: the duplicate adds nothing, the album is changed, the view moves on.
+        taste(Qt::Key_Backspace);
+        QCOMPARE(name(w->foto->BildDateiname()), QStringLiteral("g.jpg"));
+        taste(Qt::Key_Insert);
+        QCOMPARE(w->lb_copy->KeyCount(), 3);
+        QVERIFY(w->AlbumGeaendert());
+        QCOMPARE(name(w->foto->BildDateiname()), QStringLiteral("h.jpg"));
+        QCOMPARE(ui.dialogTitel.size(), 1);
+        QVERIFY(ui.boxes.isEmpty());
+        QCOMPARE(ui.beeps, 3);
+
+        // Closing and answering No: the album file stays as it was, the temporary file keeps the list.
+        ui.antworten.enqueue(false);
+        w->close();
+        QCOMPARE(ui.letzterText(), QStringLiteral("Wollen Sie die Änderungen an ") + album + QStringLiteral(" speichern?"));
+        QVERIFY(!QFileInfo::exists(album));
+        QCOMPARE(kelDateiLesen(temp),
+            QByteArray("2011/20110101/b.jpg\r\n2011/20110202/c.jpg\r\n2012/20120303/g.jpg\r\n"));
+    }
+
+    // "Alle Bilder …" on an untitled day suggests the day text without the untitled mark,
+    // made safe for a file name; "Speichern" saves and closes, also without changes; the
+    // album reopens with the next start (as first argument) and by "Kopierliste öffnen".
+    void kopierlisteAlleBilderSpeichernOeffnen()
+    {
+        QTemporaryDir dir;
+        const QString grund = dir.path() + QStringLiteral("/Fotos/");
+        QDir().mkpath(grund + QStringLiteral("2012/20120315"));
+        for (const char *f : { "x.jpg", "y.jpg", "z.jpg" })
+            kelDateiSchreiben(grund + QStringLiteral("2012/20120315/") + QLatin1String(f), QByteArray());
+        const QString alben = dir.path() + QStringLiteral("/Alben/");
+        QDir().mkpath(alben);
+        einstellungen(grund, { { "kelAlbum speichern in", alben + "Album.kelAlbum" } });
+        FakeUiServices ui;
+        auto w = starten(ui);
+        QCOMPARE(w->cb_Tage->currentText(), QStringLiteral("15.03.2012, Donnerstag - (ohne Titel)"));
+        const QString album = alben + QStringLiteral("15_03_2012_Donnerstag.kelAlbum");
+        ui.dateiAntworten.enqueue(album);
+        w->ax_AlleBilderAuswaehlen->trigger();
+        QCOMPARE(ui.dialogVorgaben, QStringList { album });
+        QCOMPARE(w->lb_copy->Items(),
+            QStringList({ "2012/20120315/x.jpg", "2012/20120315/y.jpg", "2012/20120315/z.jpg" }));
+        QCOMPARE(w->foto_copy->BildDateiname(), grund + QStringLiteral("2012/20120315/z.jpg"));
+        QCOMPARE(w->la_copy->text(), QStringLiteral("15_03_2012_Donnerstag 3 Bilder ausgewählt."));
+
+        // Removing the last entry selects the new last one.
+        w->lb_copy->SetKey(grund + QStringLiteral("2012/20120315/z.jpg"));
+        w->ax_kelAlbumDel->trigger();
+        QCOMPARE(w->lb_copy->Key(), grund + QStringLiteral("2012/20120315/y.jpg"));
+        QCOMPARE(w->foto_copy->BildDateiname(), grund + QStringLiteral("2012/20120315/y.jpg"));
+        QCOMPARE(kelDateiLesen(AlbumTempDateiname(album)), QByteArray("2012/20120315/x.jpg\r\n2012/20120315/y.jpg\r\n"));
+
+        w->bb_kelAlbumSpeichern->click();
+        QVERIFY(!w->AlbumOffen());
+        QVERIFY(!w->AlbumGeaendert());
+        QCOMPARE(kelDateiLesen(album), QByteArray("2012/20120315/x.jpg\r\n2012/20120315/y.jpg\r\n"));
+        w.reset();
+        QCOMPARE(wert("Tam_Main", "kelAlbum speichern in"), album);
+
+        // The next start with the album as first argument shows it; "Speichern" without a
+        // change still writes it and closes.
+        auto w2 = starten(ui, { album });
+        QVERIFY(w2->AlbumOffen());
+        QCOMPARE(w2->lb_copy->KeyCount(), 2);
+        QCOMPARE(w2->la_copy->text(), QStringLiteral("15_03_2012_Donnerstag 2 Bilder ausgewählt."));
+        QFile::remove(album);
+        w2->ax_kelAlbumSpeichern->trigger();
+        QCOMPARE(kelDateiLesen(album), QByteArray("2012/20120315/x.jpg\r\n2012/20120315/y.jpg\r\n"));
+        QVERIFY(!w2->AlbumOffen());
+
+        // Open it again from the menu; removing the only entry leaves the preview as it was.
+        ui.dateiAntworten.enqueue(album);
+        w2->ax_kelAlbumOeffnen->trigger();
+        QCOMPARE(ui.dialogTitel.constLast(), QStringLiteral("kelAlbum laden aus"));
+        QVERIFY(w2->AlbumOffen());
+        w2->lb_copy->SetKey(grund + QStringLiteral("2012/20120315/x.jpg"));
+        w2->ax_kelAlbumDel->trigger();
+        w2->ax_kelAlbumDel->trigger();
+        QCOMPARE(w2->lb_copy->KeyCount(), 0);
+        QCOMPARE(w2->foto_copy->BildDateiname(), grund + QStringLiteral("2012/20120315/y.jpg"));
+        QCOMPARE(w2->la_copy->text(), QStringLiteral("15_03_2012_Donnerstag 0 Bilder ausgewählt."));
+
+        // Closing with Yes saves.
+        ui.antworten.enqueue(true);
+        w2->close();
+        QCOMPARE(kelDateiLesen(album), QByteArray());
+        QCOMPARE(ui.texte(), QStringList { QStringLiteral("Wollen Sie die Änderungen an ") + album + QStringLiteral(" speichern?") });
+    }
+
+    // An album folder that cannot take the file: the message, nothing opened, nothing added.
+    void kopierlisteOrdnerNichtBeschreibbar()
+    {
+        einstellungen(m_grund);
+        const QString ordner = m_dir.path() + QStringLiteral("/NurLesen/");
+        QDir().mkpath(ordner);
+        QVERIFY(QFile::setPermissions(ordner, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+        const auto zurueck = qScopeGuard([ordner] {
+            QFile::setPermissions(ordner, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        });
+        FakeUiServices ui;
+        auto w = starten(ui);
+        const QString bild = w->foto->BildDateiname();
+        ui.dateiAntworten.enqueue(ordner + QStringLiteral("A.kelAlbum"));
+        QTest::keyClick(w.get(), Qt::Key_Insert);
+        QVERIFY(!w->AlbumOffen());
+        QCOMPARE(w->lb_copy->KeyCount(), 0);
+        QCOMPARE(w->foto->BildDateiname(), bild);
+        QCOMPARE(ui.boxes.size(), 1);
+        QVERIFY(ui.letzterText().contains(QStringLiteral("Schreibrechte")));
+        QVERIFY(!QFileInfo::exists(ordner + QStringLiteral("A.~kelAlbum")));
     }
 
     void einstellungenUndExport()

@@ -26,6 +26,7 @@ public:
     QStringList hinweise;
     int warteCursorTiefe = 0;
     QStringList dialogTitel;   // titles of the file/folder dialogs that were opened
+    QStringList dialogVorgaben;   // the path each file dialog was opened with
     std::function<void()> beiEreignissen;   // run from ereignisseVerarbeiten()
 
     void nachricht(Art art, const QString &text) override { boxes.append({art, text}); }
@@ -81,6 +82,7 @@ private:
     bool datei(const QString &titel, QString &path)
     {
         dialogTitel.append(titel);
+        dialogVorgaben.append(path);
         if (dateiAntworten.isEmpty())
             return false;
         path = dateiAntworten.dequeue();
