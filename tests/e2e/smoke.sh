@@ -76,4 +76,6 @@ grep -q 'cb_Tage=' "$XDG_CONFIG_HOME/tarnel/kelAlbum/kelAlbum.ini" || { echo "st
 echo "1 passed, 0 failed"
 INNER
 chmod +x "$tmp/lauf.sh"
-xvfb-run -a -s "-screen 0 1280x1024x24" "$tmp/lauf.sh" "$programm"
+# Other X servers may be starting at the same moment (tests run in parallel): xvfb-run -a
+# alone would race them for the same display number, so each run starts its search elsewhere.
+xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24" "$tmp/lauf.sh" "$programm"
