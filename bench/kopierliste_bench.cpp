@@ -115,7 +115,8 @@ int main(int argc, char **argv)
         return 1;
     }
     w.show();
-    QTest::qWaitForWindowExposed(&w);
+    if (!QTest::qWaitForWindowExposed(&w))
+        return 1;
 
     std::vector<double> einfuegen;
     for (int i = 0; i < druecke; ++i) {
