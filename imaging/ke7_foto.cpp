@@ -17,18 +17,29 @@ public:
         , m_foto(foto)
     { }
 
-    // The part teil of bild is drawn with its top-left corner at ort.
-    void setBild(const QImage &bild, QRect teil, QPoint ort)
+    // The part teil of bild is drawn with its top-left corner at ort; without a picture the
+    // text hinweis (if any) is drawn in the middle.
+    void setBild(const QImage &bild, QRect teil, QPoint ort, const QString &hinweis = QString())
     {
         m_bild = bild;
         m_teil = teil;
         m_ort = ort;
+        m_hinweis = hinweis;
         update();
     }
+
+    const QString &hinweis() const { return m_hinweis; }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        if (!m_hinweis.isEmpty() && m_bild.isNull()) {
+            // Grey reads on the black of the large view and on the dialog colour alike.
+            QPainter maler(this);
+            maler.setPen(QColor(128, 128, 128));
+            maler.drawText(rect(), Qt::AlignCenter, fontMetrics().elidedText(m_hinweis, Qt::ElideRight, width()));
+            return;
+        }
         if (m_bild.isNull() || m_teil.isEmpty())
             return;
         QPainter maler(this);
@@ -56,6 +67,7 @@ private:
     QImage m_bild;
     QRect m_teil;
     QPoint m_ort;
+    QString m_hinweis;
     bool m_gedrueckt = false;
 };
 
@@ -192,8 +204,7 @@ void TkelFoto::Anzeigen()
     m_ausstehend = false;
     if (!TkelDateiStand::lesen(m_dateiname).datei)
         return;
-    const TkelFotoBild bild = m_lader->holen(m_dateiname, ziel());
-    bildSetzen(bild.ok() ? bild : TkelFotoBild());
+    bildSetzen(m_lader->holen(m_dateiname, ziel()));
 }
 
 void TkelFoto::bildSetzen(const TkelFotoBild &bild)
@@ -203,10 +214,25 @@ void TkelFoto::bildSetzen(const TkelFotoBild &bild)
     if (bild.ok() && bild.eingepasst) {
         m_flaeche->setGeometry(bild.rechteck.translated(client.topLeft()));
         m_flaeche->setBild(bild.anzeige, bild.anzeigeTeil, QPoint(0, 0));
-    } else {
+    } else if (bild.ok()) {
         m_flaeche->setGeometry(client);
         m_flaeche->setBild(bild.anzeige, bild.anzeigeTeil, bild.anzeigeOrt);
+    } else {
+        // The file holds no picture at all: say so quietly, so that a black panel is not
+        // taken for a fault of the program.
+        m_flaeche->setGeometry(client);
+        m_flaeche->setBild(QImage(), QRect(), QPoint(), kelFotoNichtAnzeigbar());
     }
+}
+
+QString TkelFoto::Hinweis() const
+{
+    return m_flaeche->hinweis();
+}
+
+QString kelFotoNichtAnzeigbar()
+{
+    return QStringLiteral("Bild kann nicht angezeigt werden");
 }
 
 void TkelFoto::resizeEvent(QResizeEvent *event)

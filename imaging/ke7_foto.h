@@ -9,11 +9,16 @@
 class QAction;
 class QMenu;
 
+// The grey line a photo view draws in its middle for a file that holds no picture at all.
+QString kelFotoNichtAnzeigbar();
+
 // Shows one photo file in a panel, at natural size centred (cropped when larger) or fitted
 // into the panel with a margin of 5 pixels. The owner sets the file name; the view knows
-// nothing about the archive. A missing file keeps the picture shown before, a file that
-// cannot be read clears the panel; neither is reported. A right click opens the view's menu:
-// "Alle Bilder anpassen" (X) and "Zu große Bilder anpassen" (Y), then the owner's entries.
+// nothing about the archive. A missing file keeps the picture shown before. A damaged photo
+// shows what it holds, the rest grey; a file that holds no picture at all clears the panel,
+// which then shows kelFotoNichtAnzeigbar() in grey in its middle. Nothing is reported in a
+// message. A right click opens the view's menu: "Alle Bilder anpassen" (X) and "Zu große
+// Bilder anpassen" (Y), then the owner's entries.
 class TkelFoto : public QFrame
 {
     Q_OBJECT
@@ -61,8 +66,12 @@ public:
     QAction *GrossanpassenAktion() const { return m_grossAktion; }
     // The picture area: fitted pictures set its geometry, at natural size it fills the panel.
     QWidget *Bildflaeche() const;
-    // What the picture area shows; anzeige is null while the panel is cleared.
+    // What the picture area shows; anzeige is null while the panel is cleared, and fehler
+    // says why when the file could not be shown.
     const TkelFotoBild &Bild() const { return m_bild; }
+    // The text drawn in the middle of the cleared panel; empty while a picture (or nothing
+    // at all) is shown.
+    QString Hinweis() const;
     TkelFotoLader *Lader() const { return m_lader; }
 
 signals:

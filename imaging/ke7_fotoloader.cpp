@@ -395,9 +395,16 @@ private:
 // Below this many decoded pixels a second thread costs more than it saves.
 constexpr qint64 kNebenlaeufigAb = 1'000'000;
 
+// What libjpeg may take for whole-picture buffers while a photo is shown (a progressive file
+// keeps all its coefficients, 3 bytes a pixel for 4:2:0): the view and its read-ahead together
+// stay far below a gigabyte. Larger progressive files show as unreadable.
+constexpr qint64 kMaxJpegSpeicher = 384LL * 1024 * 1024;
+
 void jpegLaden(TkelFotoBild &b, const std::atomic<bool> *abbruch)
 {
-    TkelJpegLeser leser(b.pfad);
+    // A damaged photo shows what it holds, the rest grey, as other viewers show it.
+    TkelJpegLeser leser(b.pfad, kelJpegMaxPixel, TkelJpegSchaden::Dulden);
+    leser.setSpeichergrenze(kMaxJpegSpeicher);
     b.original = QSize(leser.breite(), leser.hoehe());
     b.eingepasst = FotoEinpassen(b.original, b.ziel.flaeche, b.ziel.stretch, b.ziel.grossanpassen);
     b.rechteck = FotoRechteck(b.original, b.ziel);
@@ -430,12 +437,14 @@ void jpegLaden(TkelFotoBild &b, const std::atomic<bool> *abbruch)
             reduktion.abwarten();
             leser.beenden();
             b.anzeige = aus;
+            b.beschaedigt = leser.beschaedigt();
         } else {
             for (int y = 0; y < q.height(); ++y) {
                 pruefen(abbruch);
                 leser.zeileLesen(bits + zeile * y);
             }
             leser.beenden();
+            b.beschaedigt = leser.beschaedigt();
         }
         b.quelle = q;
         b.quellRechteck = QRect(QPoint(0, 0), b.original);
@@ -443,8 +452,7 @@ void jpegLaden(TkelFotoBild &b, const std::atomic<bool> *abbruch)
     }
 
     // Natural size: only the rows and columns around the visible part are kept. At full
-    // scale the reader skips rows exactly; beenden() still reads the rest of the file, so a
-    // damaged file is refused whatever part of it is visible.
+    // scale the reader skips rows exactly; the rows below are not decoded at all.
     const QRect sichtbar = sichtbarerTeil(b);
     const int rx = sichtbar.width() / kRandAnteil, ry = sichtbar.height() / kRandAnteil;
     const QRect bereich = sichtbar.adjusted(-rx, -ry, rx, ry).intersected(QRect(QPoint(0, 0), b.original));
@@ -461,6 +469,7 @@ void jpegLaden(TkelFotoBild &b, const std::atomic<bool> *abbruch)
     }
     pruefen(abbruch);
     leser.beenden();
+    b.beschaedigt = leser.beschaedigt();
     b.quelle = q;
     b.quellRechteck = bereich;
 }

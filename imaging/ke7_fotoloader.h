@@ -80,6 +80,7 @@ struct TkelFotoBild
     QRect quellRechteck; // the part of the picture, in stored pixels, that quelle shows
     QString fehler; // why the file cannot be shown; empty when it can
     bool abgebrochen = false;
+    bool beschaedigt = false; // damaged data: what the file holds is shown, the rest grey
 
     bool ok() const { return fehler.isEmpty() && !original.isEmpty(); }
     qint64 bytes() const
@@ -128,8 +129,10 @@ public:
     // Reads pfad and lays it out for ziel: JPEG files (".jpg", ".jpeg", any case) through
     // libjpeg at the smallest DCT scale that still covers the fitted size, or only the visible
     // rows around the centre when the picture is shown at natural size; other files through
-    // Qt's reader for their extension. Polls abbruch between rows and returns a picture with
-    // abgebrochen set when it was raised. Never throws.
+    // Qt's reader for their extension. A JPEG with damaged or missing data shows what it holds
+    // (beschaedigt set, the rest grey); only a file without a readable header, or one too
+    // large to decode within bounded memory, gives fehler. Polls abbruch between rows and
+    // returns a picture with abgebrochen set when it was raised. Never throws.
     static TkelFotoBild laden(
         const QString &pfad, const TkelFotoZiel &ziel, const std::atomic<bool> *abbruch = nullptr);
 

@@ -7,6 +7,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 // jpeglib.h needs size_t and FILE declared before it, jerror.h needs jpeglib.h.
@@ -48,6 +49,8 @@ struct Fehlerstelle
     std::jmp_buf sprung;
     Grund grund;
     char text[JMSG_LENGTH_MAX];
+    bool dulden; // damaged data is noted, not refused
+    bool schaden; // damaged data was met
 };
 
 Fehlerstelle *fehlerstelle(j_common_ptr info)
@@ -86,12 +89,14 @@ Grund grundAusCode(int code)
 }
 
 // Warnings that mean pixel data is missing or made up: libjpeg would go on with grey or
-// smeared rows, we refuse the file instead. Harmless ones (extra bytes between markers,
-// odd JFIF versions, unknown Adobe transforms) are let through, as every viewer does.
+// smeared rows, we refuse the file instead (a tolerant reader only notes them). Harmless ones
+// (extra bytes between markers, odd JFIF versions, unknown Adobe transforms) are let through,
+// as every viewer does.
 void meldung(j_common_ptr info, int stufe)
 {
     if (stufe >= 0)
         return;
+    info->err->num_warnings++;
     switch (info->err->msg_code) {
     case JWRN_HIT_MARKER:
     case JWRN_HUFF_BAD_CODE:
@@ -99,9 +104,12 @@ void meldung(j_common_ptr info, int stufe)
     case JWRN_MUST_RESYNC:
     case JWRN_NOT_SEQUENTIAL:
     case JWRN_JPEG_EOF:
-        fehlerAusstieg(info);
+        fehlerstelle(info)->schaden = true;
+        if (!fehlerstelle(info)->dulden)
+            fehlerAusstieg(info);
+        break;
     default:
-        info->err->num_warnings++;
+        break;
     }
 }
 
@@ -115,6 +123,7 @@ void fehlerstelleEinrichten(Fehlerstelle &f)
     f.mgr.output_message = keineAusgabe;
     f.grund = Grund::Keiner;
     f.text[0] = '\0';
+    f.schaden = false;
 }
 
 QString grundText(Grund grund, const char *libjpegText)
@@ -167,7 +176,8 @@ void cmykNachRgb(const uchar *cmyk, uchar *rgb, int breite, bool adobeInvertiert
 
 struct TkelJpegLeser::Daten
 {
-    enum class Stand { Kopf, Gestartet, Beendet, Kaputt };
+    // Grau: a tolerant decode lost its way; the remaining rows come out grey.
+    enum class Stand { Kopf, Gestartet, Grau, Beendet, Kaputt };
 
     jpeg_decompress_struct info {};
     Fehlerstelle fehler {};
@@ -185,8 +195,21 @@ struct TkelJpegLeser::Daten
     std::vector<uchar> zeilenpuffer;
     JSAMPROW zeiger = nullptr;
     JDIMENSION sprungzahl = 0;
+    int naechste = 0; // index of the next output row, also once the rows are grey
 
     ~Daten() { jpeg_destroy_decompress(&info); }
+
+    // Where a decode fails after starten(): a tolerant reader turns grey instead of throwing.
+    // libjpeg's state is undefined after the jump, so it is not called again but to end.
+    void scheitern()
+    {
+        if (fehler.dulden && stand == Stand::Gestartet) {
+            fehler.schaden = true;
+            stand = Stand::Grau;
+            return;
+        }
+        werfen();
+    }
 
     [[noreturn]] void werfen(Grund grund = Grund::Keiner)
     {
@@ -197,6 +220,13 @@ struct TkelJpegLeser::Daten
             grund = Grund::Unvollstaendig;
         throw TkelFehler(QStringLiteral("Die Datei \"%1\" ist kein lesbares JPEG-Bild: %2")
                              .arg(name, grundText(grund, fehler.text)));
+    }
+
+    // Rows may be read while decoding, and from a tolerant reader once it turned grey.
+    void pruefenGelesen() const
+    {
+        if (stand != Stand::Grau)
+            pruefen(Stand::Gestartet);
     }
 
     void pruefen(Stand erwartet) const
@@ -226,6 +256,7 @@ struct TkelJpegLeser::Daten
             // libjpeg's own convention: hand it an end marker so that it stops cleanly;
             // beenden() refuses the file later because it never had its own end marker.
             dd->dateiende = true;
+            dd->fehler.schaden = true;
             dd->puffer[0] = JOCTET(0xFF);
             dd->puffer[1] = JOCTET(JPEG_EOI);
             n = 2;
@@ -336,29 +367,45 @@ void TkelJpegLeser::Daten::kopfLesen(qint64 maxPixel)
 void TkelJpegLeser::Daten::zeileRoh(uchar *ziel)
 {
     zeiger = ziel;
-    if (setjmp(fehler.sprung) != 0)
-        werfen();
-    jpeg_read_scanlines(&info, &zeiger, 1);
+    if (stand == Stand::Gestartet) {
+        if (setjmp(fehler.sprung) != 0) {
+            scheitern();
+        } else {
+            jpeg_read_scanlines(&info, &zeiger, 1);
+            ++naechste;
+            return;
+        }
+    }
+    // Grey is what libjpeg itself makes of blocks without data; RGB is what callers get.
+    std::memset(zeiger, 128, size_t(info.output_width) * 3);
+    ++naechste;
 }
 
 void TkelJpegLeser::Daten::ueberspringenRoh(int anzahl)
 {
     sprungzahl = JDIMENSION(anzahl);
-    if (setjmp(fehler.sprung) != 0)
-        werfen();
-    jpeg_skip_scanlines(&info, sprungzahl);
+    if (stand == Stand::Gestartet) {
+        if (setjmp(fehler.sprung) != 0) {
+            scheitern();
+            // How far the skip got is unknown; the rows still to come are grey anyway.
+        } else {
+            jpeg_skip_scanlines(&info, sprungzahl);
+        }
+    }
+    naechste += int(sprungzahl);
 }
 
 void TkelJpegLeser::Daten::zeilenVerwerfen(int anzahl)
 {
-    for (int i = 0; i < anzahl; ++i)
+    for (int i = 0; i < anzahl && stand == Stand::Gestartet; ++i)
         zeileRoh(zeilenpuffer.data());
 }
 
-TkelJpegLeser::TkelJpegLeser(const QString &datei, qint64 maxPixel)
+TkelJpegLeser::TkelJpegLeser(const QString &datei, qint64 maxPixel, TkelJpegSchaden schaden)
     : d(std::make_unique<Daten>())
 {
     d->name = datei;
+    d->fehler.dulden = schaden == TkelJpegSchaden::Dulden;
     const QFileInfo fi(datei);
     if (!fi.exists())
         throw TkelFehler(QStringLiteral("Die Datei \"%1\" wurde nicht gefunden.").arg(datei));
@@ -383,6 +430,17 @@ int TkelJpegLeser::hoehe() const
 bool TkelJpegLeser::progressiv() const
 {
     return d->info.progressive_mode;
+}
+
+void TkelJpegLeser::setSpeichergrenze(qint64 bytes)
+{
+    d->pruefen(Daten::Stand::Kopf);
+    d->info.mem->max_memory_to_use = long(bytes);
+}
+
+bool TkelJpegLeser::beschaedigt() const
+{
+    return d->fehler.dulden && d->fehler.schaden;
 }
 
 void TkelJpegLeser::setSkalierung(int zaehler, int nenner)
@@ -432,7 +490,7 @@ int TkelJpegLeser::ausgabeHoehe() const
 
 int TkelJpegLeser::zeile() const
 {
-    return int(d->info.output_scanline);
+    return d->naechste;
 }
 
 bool TkelJpegLeser::ueberspringtExakt() const
@@ -442,26 +500,35 @@ bool TkelJpegLeser::ueberspringtExakt() const
 
 void TkelJpegLeser::zeileLesen(uchar *rgb)
 {
-    d->pruefen(Daten::Stand::Gestartet);
+    d->pruefenGelesen();
     Daten *const dd = d.get();
-    if (dd->info.output_scanline >= dd->info.output_height)
+    if (dd->naechste >= int(dd->info.output_height))
         throw TkelFehler(QStringLiteral("Interner Fehler beim Lesen von \"%1\": keine Zeile mehr.").arg(dd->name));
-    dd->zeileRoh(dd->cmyk ? dd->zeilenpuffer.data() : rgb);
-    if (dd->cmyk)
-        cmykNachRgb(dd->zeilenpuffer.data(), rgb, int(dd->info.output_width), dd->adobe);
+    if (dd->cmyk && dd->stand == Daten::Stand::Gestartet) {
+        dd->zeileRoh(dd->zeilenpuffer.data());
+        if (dd->stand == Daten::Stand::Gestartet) {
+            cmykNachRgb(dd->zeilenpuffer.data(), rgb, int(dd->info.output_width), dd->adobe);
+            return;
+        }
+        // Failed on this very row: it is grey like the ones after it.
+        --dd->naechste;
+    }
+    dd->zeileRoh(rgb);
 }
 
 void TkelJpegLeser::zeilenUeberspringen(int anzahl)
 {
-    d->pruefen(Daten::Stand::Gestartet);
+    d->pruefenGelesen();
     Daten *const dd = d.get();
-    const int rest = int(dd->info.output_height - dd->info.output_scanline);
+    const int rest = int(dd->info.output_height) - dd->naechste;
     if (anzahl > rest)
         anzahl = rest;
     if (anzahl <= 0)
         return;
-    if (!dd->exakt) {
+    if (!dd->exakt && dd->stand == Daten::Stand::Gestartet) {
+        const int ziel = dd->naechste + anzahl;
         dd->zeilenVerwerfen(anzahl);
+        dd->naechste = ziel;
         return;
     }
     dd->ueberspringenRoh(anzahl);
@@ -469,9 +536,16 @@ void TkelJpegLeser::zeilenUeberspringen(int anzahl)
 
 void TkelJpegLeser::beenden()
 {
-    d->pruefen(Daten::Stand::Gestartet);
+    d->pruefenGelesen();
     Daten *const dd = d.get();
-    const int rest = int(dd->info.output_height - dd->info.output_scanline);
+    if (dd->fehler.dulden) {
+        // For display nothing after the rows is needed, and damage there changes nothing.
+        if (dd->stand == Daten::Stand::Gestartet)
+            jpeg_abort_decompress(&dd->info);
+        dd->stand = Daten::Stand::Beendet;
+        return;
+    }
+    const int rest = int(dd->info.output_height) - dd->naechste;
     if (rest > 0) {
         // A skip to the very end would mark the image complete without decoding anything,
         // so the last row is decoded: a file cut short anywhere is then noticed.

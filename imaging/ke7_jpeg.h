@@ -10,11 +10,22 @@
 
 // Thin RAII layer over libjpeg-turbo. Every libjpeg failure becomes a TkelFehler with a German
 // text naming the file; libjpeg never ends the process and every libjpeg object is released on
-// every path. Damaged or truncated data counts as a failure, never as grey rows.
+// every path. Damaged or truncated data counts as a failure, never as grey rows, unless a
+// reader is told to tolerate it for display (TkelJpegSchaden::Dulden).
 
 // Largest picture (width x height) a decode accepts; checked from the header, before any
 // allocation that depends on the picture size.
 inline constexpr qint64 kelJpegMaxPixel = 400'000'000;
+
+// How a reader treats damaged picture data (corrupt entropy-coded data, a file cut short).
+enum class TkelJpegSchaden {
+    // Refused with a TkelFehler: for files the program writes from the picture.
+    Fehler,
+    // For display, as other viewers do: the decoder goes over corrupt data, rows it cannot
+    // produce any more come out grey, and beenden() does not read on to the end marker. A file
+    // whose header cannot be read still throws: it holds no picture at all.
+    Dulden,
+};
 
 // Reads one JPEG file row by row into 24-bit RGB (greyscale and CMYK are converted).
 // Usage: construct (reads the header), optionally setSkalierung, starten, then zeileLesen /
@@ -25,7 +36,8 @@ class TkelJpegLeser
 public:
     // Opens the file and reads its header. Throws TkelFehler when the file is missing,
     // unreadable, not a JPEG or declares more than maxPixel pixels.
-    explicit TkelJpegLeser(const QString &datei, qint64 maxPixel = kelJpegMaxPixel);
+    explicit TkelJpegLeser(
+        const QString &datei, qint64 maxPixel = kelJpegMaxPixel, TkelJpegSchaden schaden = TkelJpegSchaden::Fehler);
     ~TkelJpegLeser();
     TkelJpegLeser(const TkelJpegLeser &) = delete;
     TkelJpegLeser &operator=(const TkelJpegLeser &) = delete;
@@ -43,6 +55,10 @@ public:
     // (8 when the picture is not larger than mindestens, or mindestens is empty).
     static int skalierungFuer(QSize bild, QSize mindestens);
 
+    // Caps the memory libjpeg may take for whole-picture buffers (a progressive file keeps all
+    // its coefficients); a file that needs more is refused in starten(). Only before starten().
+    void setSpeichergrenze(qint64 bytes);
+
     // Starts decompression; afterwards the output size and zeile() are valid.
     void starten();
     int ausgabeBreite() const;
@@ -58,8 +74,10 @@ public:
     void zeilenUeberspringen(int anzahl);
     // Passes over the remaining rows (the last one is decoded so that a truncated tail is
     // noticed) and reads the file to its end marker. Throws when the file turns out damaged
-    // or incomplete.
+    // or incomplete. A tolerant reader just stops decoding.
     void beenden();
+    // A tolerant reader met damaged data so far (always false for a strict one, which throws).
+    bool beschaedigt() const;
     // Reads all remaining rows into an RGB888 picture and ends the decode.
     QImage bildLesen();
 

@@ -1,5 +1,7 @@
+#include "framework/ke7_error.h"
 #include "imaging/ke7_foto.h"
 #include "imaging/ke7_fotoloader.h"
+#include "imaging/ke7_grafik.h"
 #include "tests/common/kel_test.h"
 
 #include <QAction>
@@ -146,8 +148,10 @@ private slots:
     void skaliertesDekodieren_data();
     void skaliertesDekodieren();
     void fehlendeDateiBehaeltBild();
-    void kaputteDateiLeertAnzeige_data();
-    void kaputteDateiLeertAnzeige();
+    void schlechteEingaben_data();
+    void schlechteEingaben();
+    void beschaedigtesFoto();
+    void geloeschtesFoto();
     void andereFormate();
     void abgeschnittenBeimVerkleinern();
     void vorbereitetesBildOhneDekodieren();
@@ -406,9 +410,6 @@ void FotoTest::echteFotos()
     }
     QVERIFY2(gezeigt >= 80, qPrintable(QString::number(gezeigt)));
     QVERIFY(abgelehnt <= 3);
-    QVERIFY(
-        !TkelFotoLader::laden(kelFotoOrdner() + QStringLiteral("/corrupted.jpg"), ziel(QSize(640, 480), true, false))
-             .ok());
 }
 
 void FotoTest::farbraeume_data()
@@ -517,46 +518,222 @@ void FotoTest::fehlendeDateiBehaeltBild()
     }
 }
 
-void FotoTest::kaputteDateiLeertAnzeige_data()
+void FotoTest::schlechteEingaben_data()
 {
     QTest::addColumn<QString>("datei");
     QTest::addColumn<QByteArray>("inhalt"); // empty: use datei as it is
+    QTest::addColumn<bool>("zeigt"); // false: the empty view with its grey line
+    QTest::addColumn<bool>("beschaedigt");
 
-    QTest::newRow("garbage") << QStringLiteral("muell.jpg") << QByteArray("kein Bild, nur Text\n");
-    QTest::newRow("empty file") << QStringLiteral("leer.jpg") << QByteArray("");
+    const auto lesen = [](const QString &datei) { return kelDateiLesen(datei); };
+    const QString fotos = kelFotoOrdner() + QLatin1Char('/');
+    QTest::newRow("garbage") << QStringLiteral("muell.jpg") << QByteArray("kein Bild, nur Text\n") << false << false;
+    QTest::newRow("empty file") << QStringLiteral("leer.jpg") << QByteArray("") << false << false;
     QImage png(40, 30, QImage::Format_RGB32);
     png.fill(Qt::red);
     QByteArray pngDaten;
     QBuffer puffer(&pngDaten);
     puffer.open(QIODevice::WriteOnly);
     png.save(&puffer, "PNG");
-    QTest::newRow("a PNG named .jpg") << QStringLiteral("png.jpg") << pngDaten;
-    QTest::newRow("unknown extension") << QStringLiteral("bild.xyz") << pngDaten;
-    QTest::newRow("sample corrupted.jpg") << kelFotoOrdner() + QStringLiteral("/corrupted.jpg") << QByteArray();
+    QTest::newRow("a PNG named .jpg") << QStringLiteral("png.jpg") << pngDaten << false << false;
+    QTest::newRow("unknown extension") << QStringLiteral("bild.xyz") << pngDaten << false << false;
+    QTest::newRow("only the start marker") << QStringLiteral("soi.jpg") << QByteArray("\xFF\xD8", 2) << false << false;
+    // A camera's header with its thumbnail runs far beyond 2 KB: no picture data at all.
+    QTest::newRow("camera photo cut after 2 KB, in its header")
+        << QStringLiteral("kopf.jpg") << lesen(fotos + QStringLiteral("Konica_Minolta_DiMAGE_Z3.jpg")).left(2048)
+        << false << false;
+    // Here the picture data starts at 1.5 KB: the first rows show, the rest is grey.
+    QTest::newRow("camera photo cut after 2 KB, in its picture data")
+        << QStringLiteral("anfang.jpg") << lesen(fotos + QStringLiteral("Reconyx_HC500_Hyperfire.jpg")).left(2048)
+        << true << true;
+    QByteArray einPixel;
+    {
+        QBuffer b(&einPixel);
+        b.open(QIODevice::WriteOnly);
+        QImage(1, 1, QImage::Format_RGB32).save(&b, "JPG");
+    }
+    QTest::newRow("1 x 1") << QStringLiteral("punkt.jpg") << einPixel << true << false;
+    // A little JPEG whose frame header claims a huge size; its data ends after one block.
+    const auto behauptet = [](int seite) {
+        QByteArray daten;
+        QBuffer b(&daten);
+        b.open(QIODevice::WriteOnly);
+        QImage klein(16, 16, QImage::Format_RGB32);
+        klein.fill(qRgb(200, 40, 40));
+        klein.save(&b, "JPG");
+        const qsizetype sof = daten.indexOf(QByteArray("\xFF\xC0", 2));
+        daten[sof + 5] = daten[sof + 7] = char(seite >> 8);
+        daten[sof + 6] = daten[sof + 8] = char(seite & 0xFF);
+        return daten;
+    };
+    QTest::newRow("declares 60000 x 60000") << QStringLiteral("riesig.jpg") << behauptet(60000) << false << false;
+    QTest::newRow("declares 20000 x 20000") << QStringLiteral("gross.jpg") << behauptet(20000) << true << true;
+    QTest::newRow("CMYK") << QStringLiteral("cmyk.jpg") << QByteArray() << true << false;
+    QTest::newRow("progressive, cut in half") << QStringLiteral("progressiv_halb.jpg") << QByteArray() << true << true;
+    QTest::newRow("garbage inside the picture data")
+        << QStringLiteral("muell_innen.jpg") << QByteArray() << true << true;
 }
 
-void FotoTest::kaputteDateiLeertAnzeige()
+void FotoTest::schlechteEingaben()
 {
     QFETCH(QString, datei);
     QFETCH(QByteArray, inhalt);
-    if (!QFileInfo(datei).isAbsolute()) {
-        datei = pfad(datei);
+    QFETCH(bool, zeigt);
+    QFETCH(bool, beschaedigt);
+    datei = pfad(datei);
+    const QString name = QFileInfo(datei).fileName();
+    if (name == QLatin1String("cmyk.jpg")) {
+        cmykSpeichern(QSize(900, 700), qRgb(40, 120, 200), datei);
+    } else if (name == QLatin1String("progressiv_halb.jpg") || name == QLatin1String("muell_innen.jpg")) {
+        const QString ganz = pfad(QStringLiteral("ganz.jpg"));
+        speichern(quadranten(QSize(1200, 900)), ganz, "JPG", name.startsWith(QLatin1String("progressiv")));
+        QByteArray daten = kelDateiLesen(ganz);
+        if (name.startsWith(QLatin1String("progressiv")))
+            daten.truncate(daten.size() / 2);
+        else
+            for (qsizetype i = daten.size() / 2; i < daten.size() / 2 + 64; ++i)
+                daten[i] = char(0xFF);
+        dateiSchreiben(datei, daten);
+    } else {
         dateiSchreiben(datei, inhalt);
     }
 
+    // Fitted, and at natural size (the middle of a large picture); each after a good photo.
+    for (const bool gross : { true, false }) {
+        Ansicht a(QSize(400, 300));
+        a.foto.setHintergrundfarbe(Qt::black);
+        a.foto.setGrossanpassen(gross);
+        a.foto.setBildDateiname(foto(QSize(800, 600)));
+        QVERIFY(a.foto.Bild().ok());
+        a.foto.setBildDateiname(datei);
+        const TkelFotoBild &b = a.foto.Bild();
+        QCOMPARE(b.pfad, datei);
+        QVERIFY2(b.ok() == zeigt, qPrintable(b.fehler));
+        QCOMPARE(b.beschaedigt, beschaedigt);
+        // Bounded memory whatever the file claims: what is kept is the size of the panel or of
+        // a scaled decode, never the declared picture.
+        QVERIFY2(b.bytes() <= 32LL * 1024 * 1024, qPrintable(QString::number(b.bytes())));
+        const QImage bild = a.foto.grab().toImage();
+        int hell = 0;
+        for (int y = 140; y < 160; ++y)
+            for (int x = 100; x < 300; ++x)
+                hell += bild.pixel(x, y) != qRgb(0, 0, 0);
+        if (zeigt) {
+            QVERIFY(!b.anzeige.isNull());
+            QVERIFY(a.foto.Hinweis().isEmpty());
+        } else {
+            QVERIFY(b.anzeige.isNull());
+            QVERIFY(!b.fehler.isEmpty());
+            // A short grey line in the middle, the rest of the panel its background.
+            QCOMPARE(a.foto.Hinweis(), QStringLiteral("Bild kann nicht angezeigt werden"));
+            QVERIFY2(hell > 20, qPrintable(QString::number(hell)));
+            const QRgb mitte = [&] {
+                for (int y = 140; y < 160; ++y)
+                    for (int x = 100; x < 300; ++x)
+                        if (bild.pixel(x, y) != qRgb(0, 0, 0))
+                            return bild.pixel(x, y);
+                return qRgb(0, 0, 0);
+            }();
+            QVERIFY(qRed(mitte) == qGreen(mitte) && qGreen(mitte) == qBlue(mitte));
+            for (const QPoint ecke :
+                { QPoint(5, 5), QPoint(395, 5), QPoint(5, 295), QPoint(395, 295), QPoint(200, 40) })
+                QCOMPARE(bild.pixel(ecke), qRgb(0, 0, 0));
+        }
+        // Nobody is asked anything.
+        for (QWidget *w : QApplication::topLevelWidgets())
+            QVERIFY(!qobject_cast<QMessageBox *>(w));
+        // The next photo shows as usual, and the line is gone.
+        a.foto.setBildDateiname(foto(QSize(800, 600)));
+        QVERIFY(a.foto.Bild().ok());
+        QVERIFY(a.foto.Hinweis().isEmpty());
+    }
+}
+
+void FotoTest::beschaedigtesFoto()
+{
+    // A camera photo with damaged data near its end: libjpeg warns and goes on; the view shows
+    // the photo and only the rows it cannot decode grey, instead of a black panel.
+    const QString datei = kelFotoOrdner() + QStringLiteral("/corrupted.jpg");
+    Ansicht a(QSize(400, 300));
+    a.foto.setHintergrundfarbe(Qt::black);
+    a.foto.setGrossanpassen(true);
+    a.foto.setBildDateiname(datei);
+    const TkelFotoBild &b = a.foto.Bild();
+    QVERIFY2(b.ok(), qPrintable(b.fehler));
+    QVERIFY(b.beschaedigt);
+    QCOMPARE(b.original, QSize(3648, 2736));
+    QVERIFY(a.foto.Hinweis().isEmpty());
+    QCOMPARE(b.anzeige.size(), QSize(386, 290));
+    // Above: the photo, many colours, not dark. The last row: libjpeg's grey.
+    QSet<QRgb> farben;
+    qint64 summe = 0;
+    for (int y = 0; y < 250; y += 2)
+        for (int x = 0; x < 386; x += 2) {
+            const QRgb p = b.anzeige.pixel(x, y);
+            farben.insert(p);
+            summe += qGray(p);
+        }
+    QVERIFY2(farben.size() > 1000, qPrintable(QString::number(farben.size())));
+    QVERIFY(summe / (125 * 193) > 40);
+    QVERIFY(nahe(b.anzeige.pixel(200, 289), qRgb(128, 128, 128), 3));
+
+    // At natural size the middle of the photo shows too.
+    a.foto.setGrossanpassen(false);
+    QVERIFY(a.foto.Bild().ok());
+    QCOMPARE(a.foto.Bild().anzeigeTeil.size(), QSize(400, 300));
+
+    // Scaled copies are written from the file, so there damage stays an error.
+    try {
+        JpegVerkleinern(datei, pfad(QStringLiteral("kopie.jpg")), 120, 80);
+        QFAIL("no error");
+    } catch (const TkelFehler &e) {
+        QVERIFY2(e.text().contains(QStringLiteral("beschädigt")) || e.text().contains(QStringLiteral("unvollständig")),
+            qPrintable(e.text()));
+    }
+    QVERIFY(!QFile::exists(pfad(QStringLiteral("kopie.jpg"))));
+}
+
+void FotoTest::geloeschtesFoto()
+{
+    // Deleted while shown: the view keeps the picture, also through a resize, and the next
+    // photo shows as usual.
     Ansicht a(QSize(400, 300));
     a.foto.setGrossanpassen(true);
-    a.foto.setBildDateiname(foto(QSize(800, 600)));
-    QVERIFY(a.foto.Bild().ok());
+    const QString datei = pfad(QStringLiteral("weg.jpg"));
+    QVERIFY(QFile::copy(foto(QSize(800, 600)), datei));
     a.foto.setBildDateiname(datei);
-    QVERIFY(!a.foto.Bild().ok());
-    QVERIFY(a.foto.Bild().anzeige.isNull());
-    // Nothing is drawn but the background, and nobody is asked anything.
-    const QImage bild = a.foto.grab().toImage();
-    QCOMPARE(bild.pixel(200, 150), a.foto.Hintergrundfarbe().rgb());
-    const QWidgetList fenster = QApplication::topLevelWidgets();
-    for (QWidget *w : fenster)
-        QVERIFY(!qobject_cast<QMessageBox *>(w));
+    QVERIFY(a.foto.Bild().ok());
+    const qint64 schluessel = a.foto.Bild().anzeige.cacheKey();
+    QVERIFY(QFile::remove(datei));
+    a.foto.Anzeigen();
+    a.foto.resize(500, 400);
+    QCOMPARE(a.foto.Bild().pfad, datei);
+    QCOMPARE(a.foto.Bild().anzeige.cacheKey(), schluessel);
+    QVERIFY(a.foto.Hinweis().isEmpty());
+
+    // Deleted while its read-ahead runs: the read-ahead ends without a picture, asking for
+    // the photo keeps what is shown, nothing waits for ever.
+    const QString zwei = pfad(QStringLiteral("weg2.jpg"));
+    QVERIFY(QFile::copy(foto(QSize(1600, 1200)), zwei));
+    QSemaphore gestartet, weiter;
+    a.foto.Lader()->setArbeitsHaken([&](const QString &p) {
+        if (p == zwei) {
+            gestartet.release();
+            weiter.tryAcquire(1, 20000);
+        }
+    });
+    a.foto.setBildDateiname(foto(QSize(800, 600)));
+    a.foto.repaint();
+    QCoreApplication::processEvents();
+    a.foto.Vorbereiten(zwei);
+    QVERIFY(gestartet.tryAcquire(1, 20000));
+    QVERIFY(QFile::remove(zwei));
+    weiter.release();
+    a.foto.setBildDateiname(zwei);
+    QCOMPARE(a.foto.Bild().pfad, foto(QSize(800, 600)));
+    QVERIFY(a.foto.Bild().ok());
+    QVERIFY(!a.foto.Lader()->istVorbereitet(zwei, ziel(a.foto.contentsRect().size(), false, true)));
+    a.foto.Lader()->setArbeitsHaken({});
 }
 
 void FotoTest::andereFormate()
@@ -581,7 +758,8 @@ void FotoTest::andereFormate()
 void FotoTest::abgeschnittenBeimVerkleinern()
 {
     // Large enough to be reduced on a second thread while it is decoded; the file ends in the
-    // middle of the picture, so the decode fails while the reduction waits for rows.
+    // middle of the picture, so the rows after its end come out grey while the reduction
+    // goes on.
     const QString ganz = foto(QSize(2400, 1800));
     QFile f(ganz);
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -592,12 +770,17 @@ void FotoTest::abgeschnittenBeimVerkleinern()
     const TkelFotoZiel z = ziel(QSize(1200, 1000), false, true);
     const TkelFotoBild gut = TkelFotoLader::laden(ganz, z);
     QVERIFY2(gut.ok(), qPrintable(gut.fehler));
+    QVERIFY(!gut.beschaedigt);
     QCOMPARE(gut.quelle.size(), QSize(1200, 900)); // 1.08 MP: reduced on the second thread
     QCOMPARE(gut.anzeige.size(), QSize(1190, 892));
     const TkelFotoBild kaputt = TkelFotoLader::laden(halb, z);
-    QVERIFY(!kaputt.ok());
-    QVERIFY(kaputt.anzeige.isNull());
-    QVERIFY(kaputt.fehler.contains(QStringLiteral("unvollständig")));
+    QVERIFY2(kaputt.ok(), qPrintable(kaputt.fehler));
+    QVERIFY(kaputt.beschaedigt);
+    QCOMPARE(kaputt.anzeige.size(), QSize(1190, 892));
+    const QImage &a = kaputt.anzeige;
+    QVERIFY(nahe(a.pixel(a.width() / 4, a.height() / 4), qRgb(220, 0, 0)));
+    QVERIFY(nahe(a.pixel(3 * a.width() / 4, a.height() / 4), qRgb(0, 200, 0)));
+    QVERIFY(nahe(a.pixel(a.width() / 2, a.height() - 1), qRgb(128, 128, 128), 3));
 }
 
 void FotoTest::vorbereitetesBildOhneDekodieren()
