@@ -1,5 +1,6 @@
 #include "framework/ke7_dir.h"
 
+#include "framework/ke7_atomar.h"
 #include "framework/ke7_str.h"
 
 #include <QDir>
@@ -14,7 +15,8 @@ QString MitSchraegstrich(const QString &ordner)
 namespace {
 
 // Without QDir::Hidden dot-names are skipped; without QDir::System sockets, devices and
-// dangling links are. QDirIterator classifies links by their target.
+// dangling links are. QDirIterator classifies links by their target. A writer's temporary
+// file is never a photo or a document, even when a killed writer left it behind.
 template <typename Aktion> void Auflisten(const QString &ordner, QDir::Filters art, Aktion aktion)
 {
     if (ordner.isEmpty())
@@ -22,7 +24,8 @@ template <typename Aktion> void Auflisten(const QString &ordner, QDir::Filters a
     QDirIterator it(ordner, art | QDir::NoDotAndDotDot);
     while (it.hasNext()) {
         it.next();
-        aktion(it.fileName());
+        if (!(art & QDir::Files) || !IstSchreibtemporaer(it.fileName()))
+            aktion(it.fileName());
     }
 }
 

@@ -4,7 +4,7 @@
 #include <QStringList>
 
 // Folder listings. Hidden entries (names beginning with ".") are never listed; Linux has no
-// "system" files. Symbolic links are followed: a link to a folder counts as a folder, a link
+// "system" files. Temporary files of writers (IstSchreibtemporaer) are never listed as files. Symbolic links are followed: a link to a folder counts as a folder, a link
 // to a file as a file, and a link whose target is missing is not listed at all. A folder
 // that does not exist or cannot be read gives no entries. Folders may be given with or
 // without trailing '/'.

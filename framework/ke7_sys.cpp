@@ -1,5 +1,6 @@
 #include "framework/ke7_sys.h"
 
+#include "framework/ke7_atomar.h"
 #include "framework/ke7_error.h"
 #include "framework/ke7_str.h"
 
@@ -8,12 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -87,68 +85,6 @@ QRegularExpression musterRegex(const QString &muster)
     }
     return QRegularExpression(QRegularExpression::anchoredPattern(rx), QRegularExpression::CaseInsensitiveOption);
 }
-
-// The hidden temporary file of a copy; removed unless it was renamed into place.
-class TempZiel
-{
-public:
-    explicit TempZiel(const QString &ziel)
-        : m_ziel(ziel)
-    { }
-    ~TempZiel()
-    {
-        if (!m_name.isEmpty()) {
-            m_datei.close();
-            QFile::remove(m_name);
-        }
-    }
-
-    bool anlegen()
-    {
-        const QFileInfo zi(m_ziel);
-        // Keep the name well below the file system's 255-byte limit.
-        const QString basis = zi.absolutePath() + QLatin1String("/.~") + zi.fileName().left(100) + QLatin1Char('.');
-        for (int versuch = 0; versuch < 100; ++versuch) {
-            const QString name
-                = basis + QString::number(QRandomGenerator::global()->generate() & 0xffffff, 16).rightJustified(6, '0');
-            m_datei.setFileName(name);
-            if (m_datei.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
-                m_name = name;
-                return true;
-            }
-            if (!belegt(name))
-                return false;
-        }
-        return false;
-    }
-
-    QFile &datei() { return m_datei; }
-
-    // Closes the file durably and renames it over the target in one step.
-    bool einsetzen(QString &grund)
-    {
-        if (::fsync(m_datei.handle()) != 0) {
-            grund = QString::fromLocal8Bit(strerror(errno));
-            return false;
-        }
-        m_datei.close();
-        if (m_datei.error() != QFileDevice::NoError) {
-            grund = m_datei.errorString();
-            return false;
-        }
-        if (std::rename(QFile::encodeName(m_name).constData(), QFile::encodeName(m_ziel).constData()) != 0) {
-            grund = QString::fromLocal8Bit(strerror(errno));
-            return false;
-        }
-        m_name.clear();
-        return true;
-    }
-
-private:
-    QString m_ziel;
-    QString m_name;
-    QFile m_datei;
-};
 
 } // namespace
 
@@ -442,22 +378,22 @@ bool DateiKopieren(const QString &quelle, const QString &ziel)
         return false;
 
     const QString nichtAngelegt = QLatin1String("Die Datei\r") + ziel + QLatin1String("\rkann nicht angelegt werden.");
-    if (zi.isDir())
-        throw TkelFehler(nichtAngelegt);
-    if (zi.exists() && schreibgeschuetzt(zi))
-        throw TkelFehler(QLatin1String("Die Datei\r") + ziel
-            + QStringLiteral("\rist schreibgeschützt und kann nicht ersetzt werden."));
+    TkelAtomarDatei temp(ziel);
+    const auto zielFehler = [&]() {
+        if (temp.fehlerart() == TkelAtomarDatei::Fehlerart::Schreibgeschuetzt)
+            return TkelFehler(QLatin1String("Die Datei\r") + ziel
+                + QStringLiteral("\rist schreibgeschützt und kann nicht ersetzt werden."));
+        return TkelFehler(mitGrund(nichtAngelegt, temp.fehler()));
+    };
+    if (!temp.pruefen())
+        throw zielFehler();
 
     QFile q(quelle);
     const QString nichtGelesen = QLatin1String("Die Datei\r") + quelle + QLatin1String("\rkann nicht gelesen werden.");
     if (!q.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw TkelFehler(mitGrund(nichtGelesen, q.errorString()));
-
-    TempZiel temp(ziel);
-    if (!temp.anlegen())
-        throw TkelFehler(mitGrund(nichtAngelegt, temp.datei().errorString()));
-    if (zi.exists())
-        temp.datei().setPermissions(zi.permissions());
+    if (!temp.oeffnen())
+        throw zielFehler();
 
     const QString nichtGeschrieben
         = QLatin1String("Die Datei\r") + ziel + QLatin1String("\rkann nicht geschrieben werden.");
@@ -469,15 +405,11 @@ bool DateiKopieren(const QString &quelle, const QString &ziel)
             throw TkelFehler(mitGrund(nichtGelesen, q.errorString()));
         if (n == 0)
             break;
-        if (temp.datei().write(puffer.get(), n) != n)
-            throw TkelFehler(mitGrund(nichtGeschrieben, temp.datei().errorString()));
+        if (!temp.schreiben(puffer.get(), n))
+            throw TkelFehler(mitGrund(nichtGeschrieben, temp.fehler()));
     }
-    const QDateTime zeit = ZweiSekundenZeit(qi.lastModified());
-    if (zeit.isValid())
-        temp.datei().setFileTime(zeit, QFileDevice::FileModificationTime);
-    QString grund;
-    if (!temp.einsetzen(grund))
-        throw TkelFehler(mitGrund(nichtGeschrieben, grund));
+    if (!temp.einsetzen(ZweiSekundenZeit(qi.lastModified())))
+        throw TkelFehler(mitGrund(nichtGeschrieben, temp.fehler()));
     return true;
 }
 

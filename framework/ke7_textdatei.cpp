@@ -1,16 +1,13 @@
 #include "framework/ke7_textdatei.h"
 
+#include "framework/ke7_atomar.h"
 #include "framework/ke7_error.h"
 #include "framework/pex_ini.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 bool TextBrauchtUtf8(const QString &text)
 {
@@ -44,37 +41,11 @@ static QString schreibFehlerText(const QString &path, const QString &grund)
     return t;
 }
 
-static void ordnerSynchronisieren(const QString &folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 void DateiAtomarSchreiben(const QString &path, const QByteArray &bytes)
 {
-    const QFileInfo fi(path);
-    if (!fi.absoluteDir().exists())
-        throw TkelFehler(schreibFehlerText(path, QLatin1String("Das Verzeichnis existiert nicht.")));
-    // A file without write permission stays as it is, also for root, who could rename over it.
-    if (fi.exists() && !(fi.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther)))
-        throw TkelFehler(schreibFehlerText(path, QStringLiteral("Die Datei ist schreibgeschützt.")));
-    if (fi.isDir())
-        throw TkelFehler(schreibFehlerText(path, QLatin1String("Unter diesem Namen besteht ein Verzeichnis.")));
-
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        throw TkelFehler(schreibFehlerText(path, f.errorString()));
-    if (f.write(bytes) != bytes.size() || !f.flush() || ::fsync(f.handle()) != 0) {
-        const QString grund = f.errorString();
-        f.cancelWriting();
+    QString grund;
+    if (!DateiAtomarErsetzen(path, bytes, &grund))
         throw TkelFehler(schreibFehlerText(path, grund));
-    }
-    if (!f.commit())
-        throw TkelFehler(schreibFehlerText(path, f.errorString()));
-    ordnerSynchronisieren(fi.absolutePath());
 }
 
 void TextdateiSchreiben(const QString &path, const QStringList &zeilen)

@@ -1,5 +1,6 @@
 #include "framework/pex_ini.h"
 
+#include "framework/ke7_atomar.h"
 #include "framework/ke7_error.h"
 #include "framework/ke7_str.h"
 
@@ -7,15 +8,10 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLoggingCategory>
-#include <QSaveFile>
 #include <QSet>
 #include <QStringView>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -389,59 +385,34 @@ QByteArray zusammensetzen(const Ini &ini, const std::vector<Aenderung> &aenderun
     return neu;
 }
 
-bool ordnerSynchronisieren(const QString &ordner)
+// Why the last write of this thread was refused, for the caller's message.
+thread_local QString t_letzterFehler;
+
+bool abgelehnt(const QString &datei, const QString &grund, const char *was = "file")
 {
-    const int fd = ::open(QFile::encodeName(ordner).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        qCWarning(lcIni, "folder %s cannot be opened for fsync: %s", qUtf8Printable(ordner), std::strerror(errno));
-        return true;
-    }
-    const int ergebnis = ::fsync(fd);
-    const int fehler = errno;
-    ::close(fd);
-    // Some file systems cannot sync a folder; the rename is then as durable as they allow.
-    if (ergebnis != 0 && fehler != EINVAL) {
-        qCWarning(lcIni, "fsync of folder %s failed: %s", qUtf8Printable(ordner), std::strerror(fehler));
-        return false;
-    }
-    return true;
+    t_letzterFehler = grund;
+    qCWarning(lcIni, "%s %s not written: %s", was, qUtf8Printable(datei), qUtf8Printable(grund));
+    return false;
 }
 
 // Replaces the file by `neu` atomically and durably. Refuses a missing folder (nothing is
-// created) and a file without any write permission bit: root ignores those bits, and a
-// rename would bypass them, so they are checked here.
+// created) and a read-only file or folder, judged by the mode bits, so root is refused too.
 bool speichern(const QString &datei, const Ini &ini, const QByteArray &neu)
 {
+    t_letzterFehler.clear();
     if (ini.zustand == Zustand::Gelesen && neu == ini.roh)
         return true;
-    const QFileInfo info(datei);
-    if (!QFileInfo(info.absolutePath()).isDir()) {
-        qCWarning(lcIni, "folder missing, %s not written", qUtf8Printable(datei));
-        return false;
+    TkelAtomarDatei f(datei);
+    if (f.oeffnen() && f.schreiben(neu) && f.einsetzen())
+        return true;
+    switch (f.fehlerart()) {
+    case TkelAtomarDatei::Fehlerart::Schreibgeschuetzt:
+        return abgelehnt(datei, f.fehler(), "read-only file");
+    case TkelAtomarDatei::Fehlerart::OrdnerFehlt:
+        return abgelehnt(datei, f.fehler(), "folder missing,");
+    default:
+        return abgelehnt(datei, f.fehler());
     }
-    if (info.exists()) {
-        const auto schreibRechte = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-        if (!(info.permissions() & schreibRechte)) {
-            qCWarning(lcIni, "read-only file %s not written", qUtf8Printable(datei));
-            return false;
-        }
-    }
-    QSaveFile f(datei);
-    if (!f.open(QIODevice::WriteOnly)) {
-        qCWarning(lcIni, "cannot write %s: %s", qUtf8Printable(datei), qUtf8Printable(f.errorString()));
-        return false;
-    }
-    if (f.write(neu) != neu.size() || !f.flush() || ::fsync(f.handle()) != 0) {
-        qCWarning(lcIni, "cannot write %s: %s", qUtf8Printable(datei), std::strerror(errno));
-        f.cancelWriting();
-        return false;
-    }
-    if (!f.commit()) {
-        qCWarning(lcIni, "cannot replace %s: %s", qUtf8Printable(datei), qUtf8Printable(f.errorString()));
-        return false;
-    }
-    const QFileInfo ziel(info.exists() ? info.canonicalFilePath() : info.absoluteFilePath());
-    return ordnerSynchronisieren(ziel.absolutePath());
 }
 
 bool enthaeltZeilenende(const QString &s)
@@ -730,6 +701,7 @@ Entwurf::Entwurf(const QString &datei, const QList<Schritt> &schritte, bool ganz
 
 bool Entwurf::schreiben() const
 {
+    t_letzterFehler.clear();
     if (!m_gueltig)
         return false;
     if (m_nichtsZuTun)
@@ -757,6 +729,11 @@ bool schreibenMehrere(const QString &datei, const QList<Eintrag> &eintraege)
 bool aendern(const QString &datei, const QList<Schritt> &schritte)
 {
     return Entwurf(datei, schritte).schreiben();
+}
+
+QString letzterFehler()
+{
+    return t_letzterFehler;
 }
 
 QList<Eintrag> alleWerte(const QString &datei, const QString &key)

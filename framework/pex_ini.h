@@ -74,6 +74,10 @@ private:
     QByteArray m_alt;
     QByteArray m_neu;
 };
+// Why the last write of this thread that reached the disk was refused ("Auf dem Datenträger
+// ist nicht genügend Speicherplatz.", "Die Datei ist schreibgeschützt."); empty after a
+// success and when the names or the value were refused.
+QString letzterFehler();
 // For every section header in file order: its name, and the value of `key` in the first
 // section of that name as R(s,k,"") would give it (empty when missing).
 QList<Eintrag> alleWerte(const QString &datei, const QString &key);

@@ -1,9 +1,9 @@
 #include "imaging/ke7_jpeg.h"
 
+#include "framework/ke7_atomar.h"
 #include "framework/ke7_error.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <csetjmp>
 #include <cstdio>
@@ -589,18 +589,14 @@ struct TkelJpegSchreiber::Daten
     jpeg_compress_struct info {};
     Fehlerstelle fehler {};
     jpeg_destination_mgr ziel {};
-    QSaveFile datei;
+    std::unique_ptr<TkelAtomarDatei> datei;
     QString name;
     std::vector<JOCTET> puffer = std::vector<JOCTET>(kPufferGroesse);
     bool kaputt = false;
     bool fertig = false;
 
-    ~Daten()
-    {
-        jpeg_destroy_compress(&info);
-        if (!fertig)
-            datei.cancelWriting();
-    }
+    // The temporary file goes with `datei` unless it was renamed into place.
+    ~Daten() { jpeg_destroy_compress(&info); }
 
     [[noreturn]] void werfen(Grund grund = Grund::Keiner)
     {
@@ -608,7 +604,9 @@ struct TkelJpegSchreiber::Daten
         if (grund == Grund::Keiner)
             grund = fehler.grund;
         QString warum;
-        if (grund == Grund::Schreibfehler || grund == Grund::Speicher)
+        if (grund == Grund::Schreibfehler && datei && !datei->fehler().isEmpty())
+            warum = datei->fehler();
+        else if (grund == Grund::Schreibfehler || grund == Grund::Speicher)
             warum = grundText(grund, fehler.text);
         else
             warum = QStringLiteral("interner Kodierfehler (%1).").arg(QString::fromLocal8Bit(fehler.text));
@@ -634,7 +632,7 @@ struct TkelJpegSchreiber::Daten
     {
         Daten *dd = von(info);
         const qint64 n = qint64(dd->puffer.size());
-        if (dd->datei.write(reinterpret_cast<const char *>(dd->puffer.data()), n) != n) {
+        if (!dd->datei->schreiben(reinterpret_cast<const char *>(dd->puffer.data()), n)) {
             dd->fehler.grund = Grund::Schreibfehler;
             ERREXIT(info, JERR_FILE_WRITE);
         }
@@ -647,7 +645,7 @@ struct TkelJpegSchreiber::Daten
     {
         Daten *dd = von(info);
         const qint64 n = qint64(dd->puffer.size() - info->dest->free_in_buffer);
-        if (n > 0 && dd->datei.write(reinterpret_cast<const char *>(dd->puffer.data()), n) != n) {
+        if (n > 0 && !dd->datei->schreiben(reinterpret_cast<const char *>(dd->puffer.data()), n)) {
             dd->fehler.grund = Grund::Schreibfehler;
             ERREXIT(info, JERR_FILE_WRITE);
         }
@@ -698,15 +696,23 @@ TkelJpegSchreiber::TkelJpegSchreiber(const QString &ziel, int breite, int hoehe)
                              .arg(ziel)
                              .arg(breite)
                              .arg(hoehe));
-    const QFileInfo fi(ziel);
-    if (!QFileInfo(fi.absolutePath()).isDir())
-        throw TkelFehler(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: der Ordner \"%2\" existiert "
-                                        "nicht.")
-                             .arg(ziel, fi.absolutePath()));
-    d->datei.setFileName(ziel);
-    if (fi.isDir() || !d->datei.open(QIODevice::WriteOnly))
-        throw TkelFehler(
-            QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: sie lässt sich nicht anlegen.").arg(ziel));
+    // Scaled copies and cards are made again from their sources at any time: atomic, but
+    // not worth a sync of every file.
+    d->datei = std::make_unique<TkelAtomarDatei>(ziel, TkelAtomarDatei::Sicherung::NurAtomar);
+    if (!d->datei->oeffnen()) {
+        switch (d->datei->fehlerart()) {
+        case TkelAtomarDatei::Fehlerart::OrdnerFehlt:
+            throw TkelFehler(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: der Ordner \"%2\" "
+                                            "existiert nicht.")
+                                 .arg(ziel, QFileInfo(ziel).absolutePath()));
+        case TkelAtomarDatei::Fehlerart::IstOrdner:
+            throw TkelFehler(
+                QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: sie lässt sich nicht anlegen.").arg(ziel));
+        default:
+            throw TkelFehler(
+                QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(ziel, d->datei->fehler()));
+        }
+    }
     d->fertig = false;
     d->beginnen(breite, hoehe);
 }
@@ -731,9 +737,7 @@ void TkelJpegSchreiber::fertigstellen(const QDateTime &dateizeit)
         dd->werfen();
     jpeg_finish_compress(&dd->info);
     // The time is set on the temporary file; the rename keeps it, and nothing writes after it.
-    if (dateizeit.isValid() && dd->datei.flush())
-        dd->datei.setFileTime(dateizeit, QFileDevice::FileModificationTime);
-    if (!dd->datei.commit())
+    if (!dd->datei->einsetzen(dateizeit))
         dd->werfen(Grund::Schreibfehler);
     dd->fertig = true;
 }
