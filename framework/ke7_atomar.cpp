@@ -299,3 +299,8 @@ bool DateiAtomarErsetzen(const QString &ziel, const QByteArray &bytes, QString *
         *grund = datei.fehler();
     return ok;
 }
+
+void SchreibresteEntfernen(const QString &ziel)
+{
+    TkelAtomarDatei(ziel).temporaereAufraeumen();
+}

@@ -64,6 +64,7 @@ public:
     QString ziel() const { return m_ziel; }
 
 private:
+    friend void SchreibresteEntfernen(const QString &ziel);
     bool fehlschlag(Fehlerart art, int fehlerNummer);
     void temporaereAufraeumen();
 
@@ -79,6 +80,10 @@ private:
 // receives TkelAtomarDatei::fehler() and the old file is unchanged.
 bool DateiAtomarErsetzen(const QString &ziel, const QByteArray &bytes, QString *grund = nullptr,
     TkelAtomarDatei::Sicherung sicherung = TkelAtomarDatei::Sicherung::Dauerhaft);
+
+// Removes what killed writers of `ziel` left behind, as oeffnen() does; for a write that finds
+// the file holding its content already and so replaces nothing.
+void SchreibresteEntfernen(const QString &ziel);
 
 // The German text for a system error number; the system's own text for the rarer ones.
 QString SystemFehlertext(int fehlerNummer);

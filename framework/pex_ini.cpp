@@ -400,8 +400,10 @@ bool abgelehnt(const QString &datei, const QString &grund, const char *was = "fi
 bool speichern(const QString &datei, const Ini &ini, const QByteArray &neu)
 {
     t_letzterFehler.clear();
-    if (ini.zustand == Zustand::Gelesen && neu == ini.roh)
+    if (ini.zustand == Zustand::Gelesen && neu == ini.roh) {
+        SchreibresteEntfernen(datei);
         return true;
+    }
     TkelAtomarDatei f(datei);
     if (f.oeffnen() && f.schreiben(neu) && f.einsetzen())
         return true;
