@@ -225,13 +225,6 @@ Stand stand(const Schreibart &art, const QString &o)
     return s;
 }
 
-// The year's rebuild still removes its stores before it writes them anew and gives the new
-// year file the default mode. Until it replaces both stores atomically its rows are expected
-// to fail; remove this when the rebuild holds.
-#define NEUAUFBAU_NOCH_NICHT_ATOMAR(art)                                                                               \
-    if ((art) == QLatin1String("Neuaufbau"))                                                                           \
-    QEXPECT_FAIL("", "the rebuild does not yet replace its stores atomically", Abort)
-
 bool istRoot()
 {
     return ::geteuid() == 0;
@@ -396,7 +389,6 @@ private slots:
         }
         qInfo("%s: %d kills, %d torn, %d left a temporary file for the next write to remove, %lld ms a write",
             qPrintable(art), abschuesse, zerrissen, reste, dauer);
-        NEUAUFBAU_NOCH_NICHT_ATOMAR(art);
         QCOMPARE(zerrissen, 0);
     }
 
@@ -432,11 +424,9 @@ private slots:
         meldung += QLatin1Char('\r') + PexIni::letzterFehler();
         QFile::remove(o + QStringLiteral("/.voll"));
         QVERIFY(!geschrieben);
-        NEUAUFBAU_NOCH_NICHT_ATOMAR(art);
         QCOMPARE(stand(a, o), alt);
         QCOMPARE(eintraege(o), vorher);
-        if (art != QLatin1String("Neuaufbau"))
-            QVERIFY2(meldung.contains(QStringLiteral("nicht genügend Speicherplatz")), qPrintable(meldung));
+        QVERIFY2(meldung.contains(QStringLiteral("nicht genügend Speicherplatz")), qPrintable(meldung));
     }
 
     void schreibgeschuetzt_data()
@@ -499,8 +489,6 @@ private slots:
         for (const QString &g : std::as_const(gesperrt))
             rechteSetzen(g, ordner ? 0755 : 0644);
         QCOMPARE(ergebnis, 1);
-        if (ordner && !fremd)
-            NEUAUFBAU_NOCH_NICHT_ATOMAR(art);
         QCOMPARE(stand(a, o), varianten[0]);
         QCOMPARE(eintraege(o), vorher);
     }
@@ -538,7 +526,6 @@ private slots:
         for (const QString &z : a.ziele) {
             struct stat s {};
             QCOMPARE(::stat(QFile::encodeName(o + QLatin1Char('/') + z).constData(), &s), 0);
-            NEUAUFBAU_NOCH_NICHT_ATOMAR(art);
             QCOMPARE(int(s.st_mode & 07777), modus);
             if (istRoot()) {
                 QCOMPARE(s.st_uid, kFremd);
