@@ -22,15 +22,18 @@ namespace {
 const QString kTitel = QStringLiteral("TITEL");
 const QString kTitelname = QStringLiteral("TITELNAME");
 
-[[noreturn]] void schreibFehler(const QString &datei)
+// `grund` is the system's reason when a write itself failed (a full disk), so the user
+// learns what to do about it.
+[[noreturn]] void schreibFehler(const QString &datei, const QString &grund = QString())
 {
-    throw TkelFehler(QLatin1String("Die Datei\r") + datei + QLatin1String("\rkann nicht geschrieben werden."));
+    throw TkelFehler(QLatin1String("Die Datei\r") + datei + QLatin1String("\rkann nicht geschrieben werden.")
+        + (grund.isEmpty() ? QString() : QLatin1Char('\r') + grund));
 }
 
 void schreiben(const QString &datei, const QString &section, const QString &key, const QString &wert)
 {
     if (!PexIni::schreiben(datei, section, key, wert))
-        schreibFehler(datei);
+        schreibFehler(datei, PexIni::letzterFehler());
 }
 
 QString ohneSchraegstrich(const QString &ordner)
@@ -105,7 +108,7 @@ void TitelInAlleStores(
     }
     for (const PexIni::Entwurf &e : entwuerfe) {
         if (!e.schreiben())
-            schreibFehler(e.datei());
+            schreibFehler(e.datei(), PexIni::letzterFehler());
     }
 }
 
@@ -179,9 +182,9 @@ bool TitelstoreNeuAufbauen(TkelUiServices &ui, TkelFortschritt &meter, const QSt
         if (!grundDatei.gueltig())
             schreibFehler(verzeichnisDat);
         if (!jahresDatei.schreiben())
-            schreibFehler(f);
+            schreibFehler(f, PexIni::letzterFehler());
         if (!grundDatei.schreiben())
-            schreibFehler(verzeichnisDat);
+            schreibFehler(verzeichnisDat, PexIni::letzterFehler());
 
         tage.clear();
         QSet<QString> keys;

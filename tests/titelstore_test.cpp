@@ -436,8 +436,10 @@ private slots:
         setrlimit(RLIMIT_FSIZE, &alt);
         std::signal(SIGXFSZ, alterHandler);
 
+        // A write the system refused names its reason; a refused name has none.
         QCOMPARE(fehler,
-            QLatin1String("Die Datei\r") + (fall == 0 ? f : grund) + QLatin1String("\rkann nicht geschrieben werden."));
+            QLatin1String("Die Datei\r") + (fall == 0 ? f : grund) + QLatin1String("\rkann nicht geschrieben werden.")
+                + (fall == 0 ? QStringLiteral("\rDie Datei ist zu groß.") : QString()));
         QCOMPARE(kelDateiLesen(f), jahrAlt);
         QCOMPARE(kelDateiLesen(grund), grundAlt);
         QCOMPARE(dateien(jahr()), QStringList { QStringLiteral("Verzeichnis.dat") });
