@@ -9,6 +9,8 @@
 
 #include "archive/alb_album.h"
 #include "framework/ke7_textdatei.h"
+#include "framework/ke7_parameterwerte.h"
+#include "framework/pex_ini.h"
 #include "framework/pex_inishared.h"
 #include "mainwindow/alb_main.h"
 #include "widgets/ke7_application.h"
@@ -101,6 +103,7 @@ int main(int argc, char **argv)
     SetSharedIniFileName(ProjektIniDateiName(QStringLiteral("bench")));
     TpexIniFile ini(IniFolder() + ProjektIniDateiName(QStringLiteral("bench")));
     ini.writeString(QStringLiteral("Tam_ParGlobal"), QStringLiteral("ED_GRUNDPFAD"), grund);
+    ini.writeString(QStringLiteral("Tam_ParGlobal"), QStringLiteral("ED_GRUNDPFAD_Keys_00"), KeyListEntry(grund, grund));
     ini.writeString(QStringLiteral("Tam_ParGlobal"), QStringLiteral("ED_EXPORTTOHTML_ENABLED"), QStringLiteral("0"));
     ini.writeString(QStringLiteral("Tam_Main"), QStringLiteral("cb_Jahre"), grund + QStringLiteral("2012"));
     ini.writeString(QStringLiteral("Tam_Main"), QStringLiteral("cb_Tage"), grund + QStringLiteral("2012/20120315"));

@@ -833,13 +833,14 @@ void Tam_Main::albumLaden()
     lb_copy->Clear();
     for (const TkelKeyItem &eintrag : album.items)
         lb_copy->AddKey(eintrag.key, eintrag.text);
+    m_albumSpiegel.Vergessen();
     m_albumGeaendert = false;
     copyLabelSetzen();
 }
 
 void Tam_Main::albumZwischenspeichern()
 {
-    AlbumZwischenspeichern(m_albumDatei, lb_copy->Items());
+    m_albumSpiegel.Schreiben(m_albumDatei, lb_copy->Items());
 }
 
 void Tam_Main::StartMitAlbum(const QString &pfad)

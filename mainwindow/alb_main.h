@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archive/alb_albumspiegel.h"
 #include "widgets/pexform.h"
 
 #include <QDate>
@@ -179,6 +180,7 @@ private:
     QString m_startAlbum;
     QString m_albumDatei;
     bool m_albumGeaendert = false;
+    TkelAlbumSpiegel m_albumSpiegel;
     QString m_titelExportDatei;
     QString m_dropboxOrdner;
     QString m_gespeichertesJahr;

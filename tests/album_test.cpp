@@ -1,4 +1,5 @@
 #include "archive/alb_album.h"
+#include "archive/alb_albumspiegel.h"
 #include "framework/ke7_error.h"
 #include "framework/ke7_textdatei.h"
 #include "tests/common/kel_test.h"
@@ -200,6 +201,49 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, zeilen);
         QCOMPARE(TextZeilenDekodieren(bytes), zeilen);
+    }
+    // The temporary file follows every step of the copy list, whether the step appended to it
+    // or replaced it: added photos, removed ones, a name that needs UTF-8, a file that
+    // vanished, another album.
+    void spiegelFolgtJedemSchritt()
+    {
+        QTemporaryDir dir;
+        const QString album = dir.path() + QStringLiteral("/Reise.kelAlbum");
+        const QString temp = AlbumTempDateiname(album);
+        TkelAlbumSpiegel spiegel;
+        QStringList liste;
+        const auto pruefen = [&](const char *schritt) {
+            spiegel.Schreiben(album, liste);
+            QVERIFY2(kelDateiLesen(temp) == TextdateiKodieren(liste), schritt);
+        };
+        pruefen("empty");
+        liste << QStringLiteral("2012/20120101/a.jpg");
+        pruefen("first");
+        liste << QStringLiteral("2012/20120101/b.jpg") << QStringLiteral("2012/20120101/c.jpg");
+        pruefen("two appended");
+        pruefen("unchanged");
+        liste.removeAt(1);
+        pruefen("removed in the middle");
+        liste << QStringLiteral("2012/20120101/Größe.jpg");
+        pruefen("Windows-1252 appended");
+        liste << QStringLiteral("2012/20120101/Čapek.jpg");
+        pruefen("switch to UTF-8");
+        liste << QStringLiteral("2012/20120101/d.jpg") << QStringLiteral("2012/20120101/Łódź.jpg");
+        pruefen("UTF-8 appended");
+        liste.removeLast();
+        pruefen("last removed");
+        liste << QStringLiteral("2012/20120101/e.jpg");
+        pruefen("added after a removal");
+        QVERIFY(QFile::remove(temp));
+        liste << QStringLiteral("2012/20120101/f.jpg");
+        pruefen("file vanished");
+        spiegel.Vergessen();
+        liste = QStringList { QStringLiteral("2013/20130101/x.jpg") };
+        pruefen("album loaded anew");
+        const QString anderes = dir.path() + QStringLiteral("/Anderes.kelAlbum");
+        liste << QStringLiteral("2013/20130101/y.jpg");
+        spiegel.Schreiben(anderes, liste);
+        QCOMPARE(kelDateiLesen(AlbumTempDateiname(anderes)), TextdateiKodieren(liste));
     }
 };
 
