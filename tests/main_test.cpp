@@ -535,9 +535,7 @@ private slots:
             d->cx_DatumMitWochentag->setChecked(false);
             d->bb_Cancel->click();
         });
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        QTest::keyClick(w.get(), Qt::Key_NumberSign);
+        w->ax_Einstellungen->trigger();
         QCOMPARE(w->cb_Tage->currentText(), mit);
         QCOMPARE(w->cb_Tage->Key(), m_grund + QStringLiteral("2012/20120101"));
         QVERIFY(w->Browse().MitWochentag());
@@ -546,9 +544,7 @@ private slots:
             QVERIFY(!d->cx_DatumMitWochentag->isChecked());
             d->bb_OK->click();
         });
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        QTest::keyClick(w.get(), Qt::Key_NumberSign);
+        w->ax_Einstellungen->trigger();
         QCOMPARE(w->cb_Tage->Key(), m_grund + QStringLiteral("2012/20120303"));
         for (const QString &text : w->cb_Tage->Items())
             QVERIFY2(!text.contains(QStringLiteral(", ")), qPrintable(text));
@@ -558,9 +554,7 @@ private slots:
             d->cx_DatumMitWochentag->setChecked(true);
             d->bb_OK->click();
         });
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        QTest::keyClick(w.get(), Qt::Key_NumberSign);
+        w->ax_Einstellungen->trigger();
         for (const QString &text : w->cb_Tage->Items())
             QVERIFY2(text.contains(QStringLiteral(", ")), qPrintable(text));
         QVERIFY(ui.boxes.isEmpty());

@@ -284,7 +284,11 @@ private slots:
         bool offen = false;
         bool haengt = false;
         const bool ok = bearbeitenMit(dlg,
-            { [&] { QTest::keyClick(&dlg, Qt::Key_F2); },
+            { [&] {
+                 // Keys reach the dialog's shortcuts only once it is active (slow on a busy machine).
+                 QVERIFY(QTest::qWaitForWindowActive(&dlg));
+                 QTest::keyClick(&dlg, Qt::Key_F2);
+             },
                 [&] {
                     offen = dlg.isVisible();
                     QTest::keyClick(&dlg, Qt::Key_Escape);
