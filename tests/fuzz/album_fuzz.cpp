@@ -14,19 +14,22 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static QTemporaryDir *tmp = [] {
-        auto *t = new QTemporaryDir();
-        const QString b = t->path() + QStringLiteral("/Fotos/");
+    // A static object, not a pointer, so the folder goes when the fuzzer ends its run.
+    static QTemporaryDir tmp;
+    static const bool eingerichtet = [] {
+        const QString b = tmp.path() + QStringLiteral("/Fotos/");
         for (const char *rel : { "2012/20120315/a.jpg", "2012/20120315/B.JPG", "2011/x y/ä.jpg" }) {
             const QString p = b + QString::fromUtf8(rel);
             QDir().mkpath(QFileInfo(p).absolutePath());
             QFile f(p);
-            f.open(QIODevice::WriteOnly);
+            if (!f.open(QIODevice::WriteOnly))
+                std::abort();
         }
-        return t;
+        return true;
     }();
-    const QString basis = tmp->path() + QStringLiteral("/Fotos/");
-    const QString album = tmp->path() + QStringLiteral("/a.kelAlbum");
+    (void)eingerichtet;
+    const QString basis = tmp.path() + QStringLiteral("/Fotos/");
+    const QString album = tmp.path() + QStringLiteral("/a.kelAlbum");
     {
         QFile f(album);
         if (!f.open(QIODevice::WriteOnly))

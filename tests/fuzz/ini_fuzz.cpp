@@ -1,5 +1,5 @@
-// Arbitrary bytes as an ini file: every reader, then a write, a key delete and a section
-// erase. Besides crashes, hangs and sanitizer reports, a broken invariant aborts: a written
+// Arbitrary bytes as an ini file: every reader (PexIni, alleWerte and the settings file's
+// TpexIniFile), then a write, a key delete and a section erase. Besides crashes, hangs and sanitizer reports, a broken invariant aborts: a written
 // value must read back, a write must not change the names of the other sections, a refused
 // write must leave the bytes alone, and no temporary file may stay behind.
 
@@ -76,13 +76,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *daten, size_t groesse)
     }
 
     const QStringList vorher = PexIni::sektionen(datei);
+    const TpexIniFile einstellungen(datei);
+    Pruefen(einstellungen.readSections() == vorher);
     for (const QString &s : vorher.mid(0, 8)) {
         Pruefen(PexIni::sektionVorhanden(datei, s));
+        Pruefen(einstellungen.sectionExists(s));
         const QStringList keys = PexIni::schluessel(datei, s);
+        Pruefen(einstellungen.readSection(s) == keys);
         for (const QString &k : keys.mid(0, 8)) {
             Pruefen(PexIni::schluesselVorhanden(datei, s, k));
-            Pruefen(PexIni::lesen(datei, s, k).size() <= 2047);
+            Pruefen(einstellungen.valueExists(s, k));
+            const QString wert = PexIni::lesen(datei, s, k);
+            Pruefen(wert.size() <= 2047);
+            Pruefen(einstellungen.readString(s, k, QStringLiteral("fehlt")) == wert);
+            // The integer rule takes what it can read and gives the default otherwise, so two
+            // defaults agree exactly when the value is no number.
+            const int a = einstellungen.readInteger(s, k, 17);
+            const int b = einstellungen.readInteger(s, k, -17);
+            Pruefen(a == b || (a == 17 && b == -17));
         }
+    }
+    // alleWerte: one entry per header in file order, each with the value R(s,k,"") gives.
+    const QString alleKey = QStringLiteral("TITELNAME");
+    const QList<PexIni::Eintrag> alle = PexIni::alleWerte(datei, alleKey);
+    Pruefen(alle.size() == vorher.size());
+    for (int i = 0; i < alle.size(); ++i) {
+        Pruefen(alle[i].section == vorher[i]);
+        if (i < 8)
+            Pruefen(alle[i].wert == PexIni::lesen(datei, vorher[i], alleKey));
     }
 
     // Names taken from the file can always be written; the value comes from the input's
