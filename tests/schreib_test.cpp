@@ -320,6 +320,23 @@ class SchreibTest : public QObject
         return varianten[0] != varianten[1];
     }
 
+    // One write of variant 1 by nobody; the writer's exit code, -1 when it did not end.
+    int alsNobody(const QString &art, const QString &o)
+    {
+        QProcess p;
+        p.setProgram(QStringLiteral("setpriv"));
+        p.setArguments({ QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+            QCoreApplication::applicationFilePath(), QStringLiteral("--einmal"), art, o, QStringLiteral("1") });
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+        umgebung.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_basis + QStringLiteral("/laufzeit-nobody"));
+        p.setProcessEnvironment(umgebung);
+        p.start();
+        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return p.exitCode();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -468,27 +485,35 @@ private slots:
             rechteSetzen(g, ordner ? 0555 : 0444);
         const QStringList vorher = eintraege(o);
 
-        int ergebnis = -1;
-        if (fremd) {
-            QProcess p;
-            p.setProgram(QStringLiteral("setpriv"));
-            p.setArguments({ QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(), QStringLiteral("--einmal"), art,
-                o, QStringLiteral("1") });
-            p.setProcessChannelMode(QProcess::ForwardedChannels);
-            QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
-            umgebung.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_basis + QStringLiteral("/laufzeit-nobody"));
-            p.setProcessEnvironment(umgebung);
-            p.start();
-            QVERIFY(p.waitForFinished(60000));
-            QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-            ergebnis = p.exitCode();
-        } else {
-            ergebnis = einmalSchreiben(a, o, 1);
-        }
+        const int ergebnis = fremd ? alsNobody(art, o) : einmalSchreiben(a, o, 1);
         for (const QString &g : std::as_const(gesperrt))
             rechteSetzen(g, ordner ? 0755 : 0644);
         QCOMPARE(ergebnis, 1);
+        QCOMPARE(stand(a, o), varianten[0]);
+        QCOMPARE(eintraege(o), vorher);
+    }
+
+    void fremdeDateiImEigenenOrdner_data() { toetenMittendrin_data(); }
+
+    // A rename needs no right on the file it replaces: a user who owns the folder must still
+    // not replace a file he may not write (root's 0644 file).
+    void fremdeDateiImEigenenOrdner()
+    {
+        QFETCH(QString, art);
+        if (!istRoot())
+            QSKIP("switching to another user needs root");
+        const Schreibart &a = *artNamens(art);
+        const QString o = neuerOrdner();
+        Stand varianten[2];
+        QVERIFY(einrichten(a, o, varianten));
+        a.quelle(o, 1);
+        fremdemGeben(o);
+        for (const QString &z : a.ziele) {
+            QVERIFY(::chown(QFile::encodeName(o + QLatin1Char('/') + z).constData(), 0, 0) == 0);
+            rechteSetzen(o + QLatin1Char('/') + z, 0644);
+        }
+        const QStringList vorher = eintraege(o);
+        QCOMPARE(alsNobody(art, o), 1);
         QCOMPARE(stand(a, o), varianten[0]);
         QCOMPARE(eintraege(o), vorher);
     }

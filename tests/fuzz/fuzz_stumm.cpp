@@ -2,6 +2,7 @@
 // user, but a fuzzer feeds damaged input thousands of times a second, and their lines would
 // bury the one report that matters. Only fatal messages remain (they abort).
 
+#include <QString>
 #include <QtGlobal>
 
 #include <cstdio>
