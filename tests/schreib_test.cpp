@@ -623,6 +623,9 @@ int main(int argc, char *argv[])
                 return 2;
         }
     }
+    // A few hundred kills per kind outlast QtTest's five minutes per test function.
+    if (KEL_ABSCHUESSE_VORGABE > 30 && !qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", "86400000");
     kelTestUmgebung();
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
