@@ -2,9 +2,24 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
+
+namespace {
+
+// The layout a view plans when it is shown, posted with low priority: it runs after the
+// layout requests and resizes that showing a window sets off, so the photo is decoded once,
+// for the size the window settles at.
+const QEvent::Type kLayoutEreignis = QEvent::Type(QEvent::registerEventType());
+
+// A read-ahead waits for the picture shown to be painted, but not longer than this (a covered
+// window may never paint).
+constexpr int kVorbereitenSpaetestensMs = 150;
+
+} // namespace
 
 // The picture area: draws the part of the decoded picture that is visible, unscaled (the
 // loader has already brought it to its size), and reports clicks on itself. Without a
@@ -33,6 +48,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        m_foto->gemalt();
         if (!m_hinweis.isEmpty() && m_bild.isNull()) {
             // Grey reads on the black of the large view and on the dialog colour alike.
             QPainter maler(this);
@@ -76,8 +92,12 @@ TkelFoto::TkelFoto(QWidget *parent)
     , m_flaeche(new Flaeche(this))
     , m_menue(new QMenu(this))
     , m_lader(new TkelFotoLader(this))
+    , m_vorbereitenUhr(new QTimer(this))
 {
     setAutoFillBackground(true);
+    m_vorbereitenUhr->setSingleShot(true);
+    m_vorbereitenUhr->setInterval(kVorbereitenSpaetestensMs);
+    connect(m_vorbereitenUhr, &QTimer::timeout, this, &TkelFoto::vorbereitenJetzt);
     // A click on the picture gives the view the focus, so that its two keys work.
     setFocusPolicy(Qt::ClickFocus);
     m_flaeche->setGeometry(contentsRect());
@@ -181,19 +201,52 @@ TkelFotoZiel TkelFoto::ziel() const
 void TkelFoto::Vorbereiten(const QString &pfad)
 {
     m_vorbereiten = pfad;
-    // A hidden view has no size yet; a read-ahead for it would be wasted on the wrong size.
-    // showEvent and resizeEvent ask again once the size is known.
-    if (isVisible())
-        m_lader->vorbereiten(pfad, ziel());
+    vorbereitenPlanen();
 }
 
-void TkelFoto::vorbereitenNachholen()
+void TkelFoto::vorbereitenPlanen()
 {
+    // A hidden view has no size yet; a read-ahead for it would be wasted on the wrong size.
+    // showEvent and resizeEvent ask again once the size is known.
+    if (m_vorbereiten.isEmpty() || !isVisible())
+        return;
+    // The decode on the worker takes both cores (it reduces on a second thread): started
+    // before the picture just laid out is on screen, it would hold that picture back.
+    if (m_layoutGeplant || m_ungemalt) {
+        m_vorbereitenGeplant = true;
+        if (!m_vorbereitenUhr->isActive())
+            m_vorbereitenUhr->start();
+        return;
+    }
+    vorbereitenJetzt();
+}
+
+void TkelFoto::vorbereitenJetzt()
+{
+    m_vorbereitenGeplant = false;
+    m_vorbereitenUhr->stop();
     if (isVisible() && !m_vorbereiten.isEmpty() && m_vorbereiten != m_dateiname)
         m_lader->vorbereiten(m_vorbereiten, ziel());
 }
 
+void TkelFoto::gemalt()
+{
+    m_ungemalt = false;
+    m_startphase = false;
+    // Queued, so that the worker starts once the picture has gone to the screen.
+    if (m_vorbereitenGeplant)
+        QMetaObject::invokeMethod(this, &TkelFoto::vorbereitenJetzt, Qt::QueuedConnection);
+}
+
 void TkelFoto::Anzeigen()
+{
+    // Asked for by the owner: from now on every change is followed at once.
+    m_startphase = false;
+    m_layoutGeplant = false;
+    anzeigenJetzt();
+}
+
+void TkelFoto::anzeigenJetzt()
 {
     m_flaeche->show();
     // A hidden view has no size worth decoding for yet; showEvent catches up.
@@ -202,14 +255,40 @@ void TkelFoto::Anzeigen()
         return;
     }
     m_ausstehend = false;
-    if (!TkelDateiStand::lesen(m_dateiname).datei)
+    const TkelDateiStand stand = TkelDateiStand::lesen(m_dateiname);
+    if (!stand.datei)
+        return;
+    // The same file, unchanged, for the same size and modes is what is shown: nothing to do,
+    // not even a repaint.
+    if (m_bild.pfad == m_dateiname && m_bild.ziel == ziel() && m_bild.stand == stand)
         return;
     bildSetzen(m_lader->holen(m_dateiname, ziel()));
+}
+
+void TkelFoto::layoutPlanen()
+{
+    if (m_layoutGeplant)
+        return;
+    m_layoutGeplant = true;
+    QCoreApplication::postEvent(this, new QEvent(kLayoutEreignis), Qt::LowEventPriority);
+}
+
+bool TkelFoto::event(QEvent *event)
+{
+    if (event->type() != kLayoutEreignis)
+        return QFrame::event(event);
+    if (m_layoutGeplant) {
+        m_layoutGeplant = false;
+        anzeigenJetzt();
+        vorbereitenPlanen();
+    }
+    return true;
 }
 
 void TkelFoto::bildSetzen(const TkelFotoBild &bild)
 {
     m_bild = bild;
+    m_ungemalt = true;
     const QRect client = contentsRect();
     if (bild.ok() && bild.eingepasst) {
         m_flaeche->setGeometry(bild.rechteck.translated(client.topLeft()));
@@ -238,16 +317,25 @@ QString kelFotoNichtAnzeigbar()
 void TkelFoto::resizeEvent(QResizeEvent *event)
 {
     QFrame::resizeEvent(event);
-    Anzeigen();
-    vorbereitenNachholen();
+    // While a window that was just shown settles its size, a resize only moves the planned
+    // layout on: the photo is decoded once, not once for every size on the way.
+    if (m_startphase) {
+        if (isVisible())
+            layoutPlanen();
+        return;
+    }
+    anzeigenJetzt();
+    vorbereitenPlanen();
 }
 
 void TkelFoto::showEvent(QShowEvent *event)
 {
     QFrame::showEvent(event);
-    if (m_ausstehend)
-        Anzeigen();
-    vorbereitenNachholen();
+    if (m_ausstehend) {
+        m_startphase = true;
+        layoutPlanen();
+    }
+    vorbereitenPlanen();
 }
 
 void TkelFoto::contextMenuEvent(QContextMenuEvent *event)

@@ -8,6 +8,7 @@
 
 class QAction;
 class QMenu;
+class QTimer;
 
 // The grey line a photo view draws in its middle for a file that holds no picture at all.
 QString kelFotoNichtAnzeigbar();
@@ -50,11 +51,14 @@ public:
     QAction *AddSeparator();
 
     // Reads the file and lays it out; runs on every resize as well. While the view is hidden
-    // the work waits until it is shown.
+    // the work waits until it is shown; when it is shown, it waits until the window has settled
+    // its size (the posted events have run), so the photo is decoded once. Asking again for
+    // the same unchanged file at the same size does nothing.
     void Anzeigen();
 
     // Read-ahead: prepares pfad for the view's current size and modes on a worker thread, so
-    // that setting it as BildDateiname later shows it without decoding.
+    // that setting it as BildDateiname later shows it without decoding. It starts once the
+    // picture just laid out has been painted, so that it does not hold that picture back.
     void Vorbereiten(const QString &pfad);
 
     // The colour around the picture (the main window uses black).
@@ -79,6 +83,7 @@ signals:
     void OnClick();
 
 protected:
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -87,18 +92,27 @@ private:
     class Flaeche;
 
     TkelFotoZiel ziel() const;
+    void anzeigenJetzt();
+    void layoutPlanen();
     void bildSetzen(const TkelFotoBild &bild);
-    void vorbereitenNachholen();
+    void vorbereitenPlanen();
+    void vorbereitenJetzt();
+    void gemalt(); // the picture area has painted
 
     bool m_stretch = false;
     bool m_grossanpassen = false;
     QString m_dateiname;
-    bool m_ausstehend = false;
+    bool m_ausstehend = false; // laid out while hidden: to do when shown
+    bool m_startphase = false; // shown, the first picture not yet painted
+    bool m_layoutGeplant = false;
+    bool m_ungemalt = false; // the picture laid out last is not on screen yet
     QString m_vorbereiten; // the photo last asked to be read ahead
+    bool m_vorbereitenGeplant = false;
     TkelFotoBild m_bild;
     Flaeche *m_flaeche = nullptr;
     QMenu *m_menue = nullptr;
     QAction *m_stretchAktion = nullptr;
     QAction *m_grossAktion = nullptr;
     TkelFotoLader *m_lader = nullptr;
+    QTimer *m_vorbereitenUhr = nullptr;
 };

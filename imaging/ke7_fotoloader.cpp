@@ -771,10 +771,19 @@ TkelFotoBild TkelFotoLader::holen(const QString &pfad, const TkelFotoZiel &ziel)
         break;
     }
 
+    platzMachen();
     ++*m_dekodierungen;
     TkelFotoBild bild = laden(pfad, ziel);
     uebernehmen(bild);
     return bild;
+}
+
+void TkelFotoLader::platzMachen()
+{
+    // The picture the new one will push out goes before the decode, so that the decode reuses
+    // its memory: freshly mapped pages cost about as much as decoding into them.
+    while (int(m_speicher.size()) >= kMaxBilder)
+        m_speicher.pop_back();
 }
 
 void TkelFotoLader::vorbereiten(const QString &pfad, const TkelFotoZiel &ziel)
@@ -792,6 +801,8 @@ void TkelFotoLader::vorbereiten(const QString &pfad, const TkelFotoZiel &ziel)
         if (b->ziel == ziel && b->stand == TkelDateiStand::lesen(pfad))
             return;
         vorhanden = *b;
+    } else {
+        platzMachen();
     }
 
     auto auftrag = std::make_unique<Auftrag>();

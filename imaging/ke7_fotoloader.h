@@ -160,6 +160,7 @@ private:
     void auftragFertig(quint64 nummer);
     const TkelFotoBild *gespeichert(const QString &pfad) const;
     void abbrechen();
+    void platzMachen();
 
     QThreadPool m_arbeiter;
     std::unique_ptr<Auftrag> m_auftrag;

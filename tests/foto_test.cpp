@@ -160,6 +160,7 @@ private slots:
     void geaenderteDateiNeuGelesen();
     void groessenaenderungAusDemSpeicher();
     void verborgeneAnsichtWartet();
+    void startEinmalDekodiert();
 };
 
 void FotoTest::einpassen_data()
@@ -935,7 +936,8 @@ void FotoTest::verborgeneAnsichtWartet()
     f.setBildDateiname(foto(QSize(800, 600)));
     QCOMPARE(f.Lader()->dekodierungen(), 0);
     f.show();
-    QCOMPARE(f.Lader()->dekodierungen(), 1);
+    // Decoded once the window has settled, as soon as the event loop runs.
+    QTRY_COMPARE(f.Lader()->dekodierungen(), 1);
     QVERIFY(f.Bild().ok());
     QCOMPARE(f.Bildflaeche()->geometry(), QRect(6, 5, 386, 290));
 
@@ -961,6 +963,79 @@ void FotoTest::verborgeneAnsichtWartet()
     const int vorher = g.Lader()->dekodierungen();
     g.setBildDateiname(zwei);
     QCOMPARE(g.Lader()->dekodierungen(), vorher);
+}
+
+void FotoTest::startEinmalDekodiert()
+{
+    // A window shown with its photo set while hidden settles its size in several steps before
+    // it first paints. The photo is decoded once, for the size it settles at, before that
+    // paint; the read-ahead asked for while hidden starts after it.
+    TkelFoto f;
+    f.resize(300, 200);
+    f.setGrossanpassen(true);
+    const QString eins = foto(QSize(1600, 1200)), zwei = foto(QSize(1200, 1600));
+    f.setBildDateiname(eins);
+    f.Vorbereiten(zwei);
+    TkelFotoLader *lader = f.Lader();
+    QSignalSpy fertig(lader, &TkelFotoLader::vorbereitet);
+
+    // Decodes counted when the picture area first paints a picture.
+    struct Maler : QObject
+    {
+        TkelFoto *foto;
+        int dekodierungen = -1;
+        QSize flaeche;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint && dekodierungen < 0 && foto->Bild().ok()) {
+                dekodierungen = foto->Lader()->dekodierungen();
+                flaeche = foto->Bild().ziel.flaeche;
+            }
+            return false;
+        }
+    } maler;
+    maler.foto = &f;
+    f.Bildflaeche()->installEventFilter(&maler);
+
+    f.show();
+    f.resize(500, 400); // the window settling: maximised, panels laid out
+    f.resize(640, 480);
+    QCOMPARE(lader->dekodierungen(), 0);
+    QTRY_VERIFY(maler.dekodierungen >= 0);
+    QCOMPARE(maler.dekodierungen, 1);
+    QCOMPARE(maler.flaeche, QSize(640, 480));
+    QCOMPARE(f.Bildflaeche()->geometry(), BildEinpassen(QSize(1600, 1200), QSize(640, 480), 5));
+    QCOMPARE(f.Bild().quelle.size(), QSize(800, 600)); // 1/2 covers 630 x 472
+
+    QVERIFY(fertig.count() > 0 || fertig.wait(20000));
+    QCOMPARE(fertig.first().first().toString(), zwei);
+    QCOMPARE(lader->dekodierungen(), 2);
+    QCOMPARE(lader->verworfen(), 0);
+    QVERIFY(lader->istVorbereitet(zwei, ziel(QSize(640, 480), false, true)));
+
+    // Asked again for what it shows, the view does nothing, not even a repaint.
+    QTest::qWait(50);
+    int malen = 0;
+    struct Zaehler : QObject
+    {
+        int *anzahl;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            *anzahl += e->type() == QEvent::Paint;
+            return false;
+        }
+    } zaehler;
+    zaehler.anzahl = &malen;
+    f.Bildflaeche()->installEventFilter(&zaehler);
+    f.setBildDateiname(eins);
+    f.Anzeigen();
+    QTest::qWait(50);
+    QCOMPARE(malen, 0);
+    QCOMPARE(lader->dekodierungen(), 2);
+    // A later resize is followed at once, from memory.
+    f.resize(600, 450);
+    QCOMPARE(f.Bildflaeche()->geometry(), BildEinpassen(QSize(1600, 1200), QSize(600, 450), 5));
+    QCOMPARE(lader->dekodierungen(), 2);
 }
 
 KEL_TEST_MAIN(FotoTest)
