@@ -214,8 +214,7 @@ void TkelFoto::vorbereitenPlanen()
     // before the picture just laid out is on screen, it would hold that picture back.
     if (m_layoutGeplant || m_ungemalt) {
         m_vorbereitenGeplant = true;
-        if (!m_vorbereitenUhr->isActive())
-            m_vorbereitenUhr->start();
+        m_vorbereitenUhr->start();
         return;
     }
     vorbereitenJetzt();
@@ -223,6 +222,12 @@ void TkelFoto::vorbereitenPlanen()
 
 void TkelFoto::vorbereitenJetzt()
 {
+    if (m_layoutGeplant) {
+        // The layout of the shown photo comes first.
+        m_vorbereitenGeplant = true;
+        m_vorbereitenUhr->start();
+        return;
+    }
     m_vorbereitenGeplant = false;
     m_vorbereitenUhr->stop();
     if (isVisible() && !m_vorbereiten.isEmpty() && m_vorbereiten != m_dateiname)
@@ -231,6 +236,9 @@ void TkelFoto::vorbereitenJetzt()
 
 void TkelFoto::gemalt()
 {
+    // A paint before the planned layout shows nothing of the photo yet.
+    if (m_layoutGeplant)
+        return;
     m_ungemalt = false;
     m_startphase = false;
     // Queued, so that the worker starts once the picture has gone to the screen.
@@ -289,6 +297,9 @@ void TkelFoto::bildSetzen(const TkelFotoBild &bild)
 {
     m_bild = bild;
     m_ungemalt = true;
+    // The waiting read-ahead's time limit counts from now, not from before the decode.
+    if (m_vorbereitenGeplant)
+        m_vorbereitenUhr->start();
     const QRect client = contentsRect();
     if (bild.ok() && bild.eingepasst) {
         m_flaeche->setGeometry(bild.rechteck.translated(client.topLeft()));
