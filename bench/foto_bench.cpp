@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -85,7 +86,7 @@ int main(int argc, char **argv)
     const QString anderes = QDir(QFileInfo(fotos[0].pfad).absolutePath()).filePath(QStringLiteral("anderes.jpg"));
     QImage(64, 48, QImage::Format_RGB32).save(anderes, "JPG");
 
-    enum Mess { Kalt, Vorbereitet, Dekodierungen, QtVoll, QtSkaliert, Entropie, Koeffizienten };
+    enum Mess { Kalt, Vorbereitet, Dekodierungen, QtVoll, QtSkaliert, Entropie, Koeffizienten, Laufend, Halb };
     std::map<std::pair<int, int>, std::vector<double>> werte; // (photo, measure) -> per round
 
     for (int runde = 0; runde < runden; ++runde) {
@@ -122,6 +123,24 @@ int main(int argc, char **argv)
                 foto.repaint();
             }));
             werte[{ fi, Dekodierungen }].push_back(lader->dekodierungen() - vorher);
+
+            // Shown while its read-ahead has only just started, and while it is half done.
+            for (const Mess m : { Laufend, Halb }) {
+                foto.setBildDateiname(anderes);
+                lader->vergessen();
+                foto.Vorbereiten(pfad);
+                // The read-ahead starts once the photo shown is painted.
+                foto.repaint();
+                QCoreApplication::processEvents();
+                if (m == Halb)
+                    QThread::usleep((unsigned long)(werte[{ fi, Kalt }].back() * 500));
+                werte[{ fi, m }].push_back(ms([&] {
+                    foto.setBildDateiname(pfad);
+                    foto.repaint();
+                }));
+                // The read-ahead's own notice may still be queued.
+                QTest::qWait(20);
+            }
 
             werte[{ fi, QtVoll }].push_back(ms([&] { QImage bild(pfad); }));
             werte[{ fi, QtSkaliert }].push_back(ms([&] {
@@ -163,6 +182,11 @@ int main(int argc, char **argv)
         std::printf("| %s | %.2f | %.2f | %.2f | %.2f | %.2f |\n", fotos[size_t(fi)].name,
             verhaeltnis(fi, Kalt, Entropie), verhaeltnis(fi, Kalt, Koeffizienten), verhaeltnis(fi, Kalt, QtVoll),
             verhaeltnis(fi, Kalt, QtSkaliert), median(werte[{ fi, Vorbereitet }]));
+    std::printf("\n| photo | read-ahead just started, shown | half done, shown | just started / cold | half done / cold |\n");
+    std::printf("| --- | --- | --- | --- | --- |\n");
+    for (int fi = 0; fi < int(fotos.size()); ++fi)
+        std::printf("| %s | %.1f | %.1f | %.2f | %.2f |\n", fotos[size_t(fi)].name, median(werte[{ fi, Laufend }]),
+            median(werte[{ fi, Halb }]), verhaeltnis(fi, Laufend, Kalt), verhaeltnis(fi, Halb, Kalt));
     QFile::remove(anderes);
     return 0;
 }
