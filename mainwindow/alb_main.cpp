@@ -17,6 +17,7 @@
 #include "mainwindow/alb_browse.h"
 #include "mainwindow/alb_parglobal.h"
 #include "mainwindow/alb_titeleingabe.h"
+#include "transfer/alb_export.h"
 
 #include <QAction>
 #include <QApplication>
@@ -371,7 +372,12 @@ void Tam_Main::aktionenBauen()
         "ax_SaveAs1920", QStringLiteral("Bild auf 1920 Pixel verkleinern und speichern unter"), QString(), nochNicht);
     ax_AlleBilderInDropbox = aktion(
         "ax_AlleBilderInDropbox", QStringLiteral("Alle Bilder des Tages in Dropbox kopieren"), QString(), nochNicht);
-    ax_kelAlbumKopieren = aktion("ax_kelAlbumKopieren", QStringLiteral("Kopieren"), QString(), nochNicht);
+    ax_kelAlbumKopieren = aktion("ax_kelAlbumKopieren", QStringLiteral("Kopieren"), QString(), [this] {
+        TkelKeyItems liste;
+        for (int i = 0; i < lb_copy->KeyCount(); ++i)
+            liste.append({ lb_copy->Items().at(i), lb_copy->KeyList().at(i) });
+        am_Export(m_ui)->Exportieren(Grundpfad(), liste, AlbumDatei(), Arbeitsdatum());
+    });
     ax_kelAlbumSpeichern = aktion(
         "ax_kelAlbumSpeichern", QStringLiteral("Speichern"), QString(), [this] { ax_kelAlbumSpeichernExecute(); });
     ax_kelAlbumHTML = aktion("ax_kelAlbumHTML", QStringLiteral("HTML"), QString(), nochNicht);
@@ -413,7 +419,7 @@ void Tam_Main::aktionenBauen()
             a->setVisible(false);
     }
     // The exports of the copy list: their buttons show, but stay off until the exports exist.
-    for (QAction *a : { ax_kelAlbumKopieren, ax_kelAlbumHTML, ax_kelAlbumGalleria })
+    for (QAction *a : { ax_kelAlbumHTML, ax_kelAlbumGalleria })
         a->setEnabled(false);
 
     // The copy panel's buttons and context menu.

@@ -1,0 +1,305 @@
+#include "transfer/alb_exportlauf.h"
+
+#include "archive/alb_titel.h"
+#include "archive/alb_tools.h"
+#include "framework/ke7_date.h"
+#include "framework/ke7_error.h"
+#include "framework/ke7_str.h"
+#include "framework/ke7_sys.h"
+#include "framework/ke7_uiservices.h"
+#include "imaging/ke7_grafik.h"
+
+#include <QFileInfo>
+#include <QFuture>
+#include <QSet>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+#include <deque>
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+QString MitSchraegstrich(const QString &ordner)
+{
+    return ordner.isEmpty() || ordner.endsWith(QLatin1Char('/')) ? ordner : ordner + QLatin1Char('/');
+}
+
+QString Ordnerteil(const QString &pfad)
+{
+    const qsizetype p = pfad.lastIndexOf(QLatin1Char('/'));
+    return p < 0 ? QString() : pfad.left(p + 1);
+}
+
+QString Dateiteil(const QString &pfad)
+{
+    return pfad.mid(pfad.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// The relative path of an entry, or the file name of its key when the text is empty.
+QString Relativ(const TkelKeyItem &eintrag)
+{
+    return eintrag.text.isEmpty() ? Dateiteil(eintrag.key) : eintrag.text;
+}
+
+// The folder levels of a relative path that stay inside the target folder.
+QString InnerhalbDesZiels(const QString &grundpfad, QString relativ)
+{
+    if (!grundpfad.isEmpty() && relativ.startsWith(grundpfad, Qt::CaseInsensitive))
+        relativ = relativ.mid(grundpfad.size());
+    QStringList teile;
+    const QStringList alle = relativ.split(QLatin1Char('/'));
+    for (const QString &teil : alle)
+        if (!teil.isEmpty() && teil != QLatin1String(".") && teil != QLatin1String(".."))
+            teile.append(teil);
+    return teile.join(QLatin1Char('/'));
+}
+
+// Targets claimed by this run: a second claim of the same name gets stem_2, stem_3, …
+class Namensvergabe
+{
+public:
+    QString Vergeben(const QString &pfad, bool &umbenannt)
+    {
+        umbenannt = false;
+        QString ergebnis = pfad;
+        if (m_vergeben.contains(pfad.toCaseFolded())) {
+            const QString ordner = Ordnerteil(pfad);
+            const QString name = Dateiteil(pfad);
+            const qsizetype punkt = name.lastIndexOf(QLatin1Char('.'));
+            const QString stamm = punkt > 0 ? name.left(punkt) : name;
+            const QString endung = punkt > 0 ? name.mid(punkt) : QString();
+            for (int k = 2;; ++k) {
+                ergebnis = ordner + stamm + QLatin1Char('_') + QString::number(k) + endung;
+                if (!m_vergeben.contains(ergebnis.toCaseFolded()))
+                    break;
+            }
+            umbenannt = true;
+        }
+        m_vergeben.insert(ergebnis.toCaseFolded());
+        return ergebnis;
+    }
+
+private:
+    QSet<QString> m_vergeben;
+};
+
+struct Kopie
+{
+    bool kopiert = false;
+    std::exception_ptr fehler;
+};
+
+} // namespace
+
+int Nummernbreite(qsizetype anzahl)
+{
+    if (anzahl < 100)
+        return 2;
+    if (anzahl < 1000)
+        return 3;
+    if (anzahl <= 9999)
+        return 4;
+    return 6;
+}
+
+QString Nummer(qsizetype i, int breite)
+{
+    return QString::number(i + 1).rightJustified(breite, QLatin1Char('0'));
+}
+
+QString SichereVorsilbe(const QString &text)
+{
+    return Umlautname(text).left(VorsilbeMaxLaenge);
+}
+
+QString TexportAuftrag::Zielverzeichnis() const
+{
+    // An empty prefix puts the photos straight into the target folder.
+    if (vorsilbe.isEmpty())
+        return MitSchraegstrich(zielordner);
+    return MitSchraegstrich(zielordner) + vorsilbe + QLatin1Char('/');
+}
+
+QString Zielpfad(const TexportAuftrag &auftrag, qsizetype i)
+{
+    const TkelKeyItem &eintrag = auftrag.liste.at(i);
+    const QString t = auftrag.Zielverzeichnis();
+    const QString r = Relativ(eintrag);
+    switch (auftrag.modus) {
+    case TexportModus::Nummeriert:
+        return t + QLatin1String("bild_") + Nummer(i, auftrag.nummernbreite) + QLatin1String(".jpg");
+    case TexportModus::Originalname:
+    case TexportModus::MitZwischenbild:
+        return t + Dateiteil(r);
+    case TexportModus::Quellstruktur: {
+        const QString innen = InnerhalbDesZiels(MitSchraegstrich(auftrag.grundpfad), r);
+        return t + (innen.isEmpty() ? Dateiteil(eintrag.key) : innen);
+    }
+    case TexportModus::DatumTitel:
+        return Zielname(auftrag.grundpfad, r, i + 1, true, QStringLiteral("b_"), t);
+    case TexportModus::Brandel:
+    case TexportModus::Texyl:
+        break;
+    }
+    return t + auftrag.vorsilbe + QLatin1Char('_') + Nummer(i, auftrag.nummernbreite) + QLatin1String(".jpg");
+}
+
+QString Zwischenablagezeilen(const TexportAuftrag &auftrag, qsizetype i)
+{
+    const QString v = auftrag.vorsilbe;
+    const QString name = v + QLatin1Char('_') + Nummer(i, auftrag.nummernbreite) + QLatin1String(".jpg");
+    QString zeilen;
+    if (auftrag.modus == TexportModus::Brandel)
+        zeilen = QLatin1String("[@/") + v + QLatin1Char('/') + name + QLatin1Char(']') + CrLf + CrLf;
+    else if (auftrag.modus == TexportModus::Texyl)
+        zeilen = QLatin1String("[* ../bilder/") + JahrText(auftrag.arbeitsdatum) + QLatin1Char('/') + v
+            + QLatin1Char('/') + name + QLatin1String(" *]") + CrLf + CrLf;
+    else
+        return QString();
+    if (i == 0)
+        zeilen += QLatin1String("<!--break-->") + CrLf + CrLf;
+    return zeilen;
+}
+
+QDate Kartendatum(const TexportAuftrag &auftrag, const QString &fotoPfad)
+{
+    const QString ordner = Ordnerteil(fotoPfad);
+    const QString tag = Dateiteil(ordner.left(ordner.size() - 1));
+    const QDate datum = Tagesdatum(tag);
+    return datum.isValid() ? datum : auftrag.arbeitsdatum;
+}
+
+TexportErgebnis Kopierlauf(const TexportAuftrag &auftrag, TkelUiServices &ui,
+    const std::function<void(int erledigt)> &schritt, const std::function<bool()> &abbrechen, int arbeiter)
+{
+    TexportErgebnis ergebnis;
+    QThreadPool pool;
+    pool.setMaxThreadCount(std::max(1, arbeiter));
+    // Enough copies queued to keep the workers busy while a title card is drawn, few enough
+    // that the progress follows the copies closely.
+    const size_t vorrat = size_t(std::max(1, arbeiter)) * 2;
+
+    std::deque<QFuture<Kopie>> laufend;
+    std::exception_ptr fehler;
+    int fehlerBei = -1;
+    QStringList zeilen; // clipboard lines per entry
+    Namensvergabe namen;
+    QString letzterKartenordner;
+    QString ersterUmbenannter;
+
+    const auto eineFertig = [&] {
+        QFuture<Kopie> f = laufend.front();
+        laufend.pop_front();
+        const Kopie k = f.result();
+        const int index = ergebnis.erledigt;
+        if (k.fehler) {
+            if (!fehler) {
+                fehler = k.fehler;
+                fehlerBei = index;
+            }
+            return;
+        }
+        if (fehler)
+            return;
+        if (k.kopiert)
+            ++ergebnis.kopiert;
+        ++ergebnis.erledigt;
+        if (schritt)
+            schritt(ergebnis.erledigt);
+    };
+    const auto allesAbwarten = [&] {
+        while (!laufend.empty())
+            eineFertig();
+    };
+
+    try {
+        for (qsizetype i = 0; i < auftrag.liste.size() && !fehler; ++i) {
+            if (abbrechen && abbrechen()) {
+                ergebnis.angehalten = true;
+                break;
+            }
+            const QString quelle = auftrag.liste.at(i).key;
+            bool umbenannt = false;
+            const QString roh = Zielpfad(auftrag, i);
+            const QString ordner = Ordnerteil(roh);
+            // A title card of this run would otherwise take the name of a later photo.
+            if (auftrag.modus == TexportModus::MitZwischenbild) {
+                const QString fotoOrdner = Ordnerteil(quelle);
+                if (fotoOrdner != letzterKartenordner) {
+                    letzterKartenordner = fotoOrdner;
+                    if (!VerzeichnisErstellen(ordner, &ui)) {
+                        ergebnis.angehalten = true;
+                        break;
+                    }
+                    const QDate datum = Kartendatum(auftrag, quelle);
+                    bool kartenUmbenannt = false;
+                    const QString karte = namen.Vergeben(
+                        ordner + DatumMitTrenner(QStringLiteral("_"), datum) + QLatin1String(".jpg"), kartenUmbenannt);
+                    if (auftrag.ueberschreiben || !DateiVorhanden(karte, nullptr)) {
+                        Titelkarte(karte, DatumText(datum), AlbumTitelLesen(fotoOrdner));
+                        DateidatumSetzen(karte, QDateTime(datum, QTime(0, 0)));
+                        ++ergebnis.karten;
+                    }
+                }
+            }
+            const QString ziel = namen.Vergeben(roh, umbenannt);
+            if (umbenannt) {
+                ++ergebnis.umbenannt;
+                if (ersterUmbenannter.isEmpty())
+                    ersterUmbenannter = Dateiteil(ziel);
+            }
+            if (!VerzeichnisErstellen(Ordnerteil(ziel), &ui)) {
+                ergebnis.angehalten = true;
+                break;
+            }
+            zeilen.append(Zwischenablagezeilen(auftrag, i));
+            const bool ueberschreiben = auftrag.ueberschreiben;
+            laufend.push_back(QtConcurrent::run(&pool, [quelle, ziel, ueberschreiben] {
+                Kopie k;
+                try {
+                    k.kopiert = KopierenWennFehlt(quelle, ziel, ueberschreiben);
+                } catch (...) {
+                    k.fehler = std::current_exception();
+                }
+                return k;
+            }));
+            while (laufend.size() >= vorrat)
+                eineFertig();
+        }
+        allesAbwarten();
+    } catch (...) {
+        // A title card failed: the copies in progress are completed before the error is shown.
+        allesAbwarten();
+        if (!fehler) {
+            fehler = std::current_exception();
+            fehlerBei = ergebnis.erledigt;
+        }
+    }
+
+    // The clipboard names only photos that were dealt with.
+    const int fertig = fehler ? fehlerBei : ergebnis.erledigt;
+    for (int i = 0; i < fertig && i < zeilen.size(); ++i)
+        ergebnis.zwischenablage += zeilen.at(i);
+    if (!ergebnis.zwischenablage.isEmpty())
+        ZwischenablageText(ui, ergebnis.zwischenablage);
+    if (fehler) {
+        ergebnis.angehalten = true;
+        std::rethrow_exception(fehler);
+    }
+    if (ergebnis.angehalten)
+        return ergebnis;
+    ui.beep();
+    if (ergebnis.umbenannt == 1)
+        Meldung(ui,
+            QStringLiteral("Ein Foto trug denselben Namen wie ein schon kopiertes und wurde als\r%1\rkopiert.")
+                .arg(ersterUmbenannter));
+    else if (ergebnis.umbenannt > 1)
+        Meldung(ui,
+            QStringLiteral("%1 Fotos trugen denselben Namen wie schon kopierte und wurden mit angehängter "
+                           "Nummer kopiert,\rzum Beispiel als %2.")
+                .arg(ergebnis.umbenannt)
+                .arg(ersterUmbenannter));
+    return ergebnis;
+}
