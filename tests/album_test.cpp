@@ -244,6 +244,14 @@ private slots:
         liste << QStringLiteral("2013/20130101/y.jpg");
         spiegel.Schreiben(anderes, liste);
         QCOMPARE(kelDateiLesen(AlbumTempDateiname(anderes)), TextdateiKodieren(liste));
+
+        // A temporary file that became read-only is not appended to (not even by root): the
+        // change is refused with a message and the file stays as it was.
+        const QByteArray vorher = kelDateiLesen(AlbumTempDateiname(anderes));
+        QVERIFY(QFile::setPermissions(AlbumTempDateiname(anderes), QFile::ReadOwner | QFile::ReadOther));
+        liste << QStringLiteral("2013/20130101/z.jpg");
+        QVERIFY_THROWS_EXCEPTION(TkelFehler, spiegel.Schreiben(anderes, liste));
+        QCOMPARE(kelDateiLesen(AlbumTempDateiname(anderes)), vorher);
     }
 };
 
