@@ -763,6 +763,30 @@ QList<Eintrag> alleWerte(const QString &datei, const QString &key)
     return ergebnis;
 }
 
+QList<Eintrag> sektionWerte(const QString &datei, const QString &section)
+{
+    const Ini ini = laden(datei);
+    QList<Eintrag> ergebnis;
+    const qsizetype kopf = ini.sektion(leerzeichenTrimmen(section));
+    if (kopf < 0)
+        return ergebnis;
+    const QString name = ini.name(ini.zeilen[size_t(kopf)]).toString();
+    QHash<QString, QString> erste;
+    const qsizetype ende = ini.sektionEnde(kopf);
+    for (qsizetype i = kopf + 1; i < ende; ++i) {
+        const Zeile &z = ini.zeilen[size_t(i)];
+        if (z.art != Art::Schluessel || z.nameEnde <= z.nameAnfang)
+            continue;
+        const QString key = ini.name(z).toString();
+        const QString gefaltet = key.toCaseFolded();
+        auto it = erste.constFind(gefaltet);
+        if (it == erste.constEnd())
+            it = erste.insert(gefaltet, ini.wert(z));
+        ergebnis.append({ name, key, it.value() });
+    }
+    return ergebnis;
+}
+
 bool schluesselLoeschen(const QString &datei, const QString &section, const QString &key)
 {
     return aendern(datei, { { Schritt::Art::SchluesselLoeschen, section, key, QString() } });

@@ -81,6 +81,9 @@ QString letzterFehler();
 // For every section header in file order: its name, and the value of `key` in the first
 // section of that name as R(s,k,"") would give it (empty when missing).
 QList<Eintrag> alleWerte(const QString &datei, const QString &key);
+// Every key of the first section of that name in file order, with its value as R(s,k,"")
+// gives it (a repeated key reads like its first occurrence): a whole section in one read.
+QList<Eintrag> sektionWerte(const QString &datei, const QString &section);
 
 // W(s,k,NULL)
 bool schluesselLoeschen(const QString &datei, const QString &section, const QString &key);

@@ -18,6 +18,7 @@
 #include "mainwindow/alb_parglobal.h"
 #include "mainwindow/alb_titeleingabe.h"
 #include "transfer/alb_export.h"
+#include "web/alb_htmlcreator.h"
 
 #include <QAction>
 #include <QApplication>
@@ -361,10 +362,20 @@ void Tam_Main::aktionenBauen()
         QString(), [this] { ax_AlleBilderAuswaehlenExecute(); });
     ax_BildAuswaehlen = aktion("ax_BildAuswaehlen", QStringLiteral("Bild in Kopierliste übernehmen"), QString(),
         [this] { ax_BildAuswaehlenExecute(); });
-    ax_HTMLCreator
-        = aktion("ax_HTMLCreator", QStringLiteral("Das Jahr im www Verzeichnis veröffentlichen"), QString(), nochNicht);
-    ax_HTMLCreator_All = aktion(
-        "ax_HTMLCreator_All", QStringLiteral("Alle Jahre im www Verzeichnis veröffentlichen"), QString(), nochNicht);
+    // Publishing does nothing, silently, unless it is switched on and its folder exists.
+    auto veroeffentlichen = [this](const QString &jahr) {
+        if (!m_par->HtmlExportAktiv())
+            return;
+        Tdm_HTMLCreator creator(m_ui, *m_meter);
+        creator.Veroeffentlichen(VerzeichnisDat(), m_projekt, m_par->HtmlExportPfad(), m_grundpfad, jahr);
+    };
+    ax_HTMLCreator = aktion("ax_HTMLCreator", QStringLiteral("Das Jahr im www Verzeichnis veröffentlichen"), QString(),
+        [this, veroeffentlichen] {
+            if (!cb_Jahre->Key().isEmpty())
+                veroeffentlichen(QFileInfo(cb_Jahre->Key()).fileName());
+        });
+    ax_HTMLCreator_All = aktion("ax_HTMLCreator_All", QStringLiteral("Alle Jahre im www Verzeichnis veröffentlichen"),
+        QString(), [veroeffentlichen] { veroeffentlichen(QString()); });
     ax_MailTo = aktion("ax_MailTo", QStringLiteral("Bild an Email-Programm übergeben"), QString(), nochNicht);
     ax_SaveForMail = aktion(
         "ax_SaveForMail", QStringLiteral("Bild auf 1280 Pixel verkleinern und speichern unter"), QString(), nochNicht);
@@ -441,8 +452,6 @@ void Tam_Main::aktionenBauen()
     lb_copy->addAction(ax_kelAlbumDel);
     ax_Rotate_R->setEnabled(false);
     ax_Rotate_L->setEnabled(false);
-    ax_HTMLCreator->setEnabled(false);
-    ax_HTMLCreator_All->setEnabled(false);
 
     // The nine buttons of the top bar.
     auto *zeile = static_cast<QHBoxLayout *>(pa_Top->layout());
