@@ -17,6 +17,7 @@
 #include "mainwindow/alb_browse.h"
 #include "mainwindow/alb_parglobal.h"
 #include "mainwindow/alb_titeleingabe.h"
+#include "search/alb_suche.h"
 #include "transfer/alb_export.h"
 #include "web/alb_htmlcreator.h"
 
@@ -322,7 +323,8 @@ void Tam_Main::aktionenBauen()
         QStringLiteral("Refresh Verzeichnisse des Jahres"), [b] { b->RefreshVerzeichnisDat(); });
     ax_Einstellungen = aktion("ax_Einstellungen", QStringLiteral("#"), QStringLiteral("Einstellungen"),
         [this] { ax_EinstellungenExecute(); });
-    ax_Suche = aktion("ax_Suche", QStringLiteral("?"), QStringLiteral("Suche nach Bildern"), nochNicht);
+    ax_Suche = aktion("ax_Suche", QStringLiteral("?"), QStringLiteral("Suche nach Bildern"),
+        [this] { am_Suche(m_ui, m_arbeitsdatum)->Suchen(m_grundpfad, m_par->GrosseFotosAnpassen()); });
     ax_BildFirst = aktion("ax_BildFirst", QStringLiteral("Erstes Bild des Tages"),
         QStringLiteral("Erstes Bild des Tages"), [b] { b->BildFirst(); });
     ax_BildLast = aktion("ax_BildLast", QStringLiteral("Letztes Bild des Tages"),
@@ -420,14 +422,13 @@ void Tam_Main::aktionenBauen()
     ax_TagVor->setShortcut(QKeySequence(Qt::Key_PageDown));
     ax_TagZur->setShortcut(QKeySequence(Qt::Key_PageUp));
 
-    // Commands whose work comes with the copy list, the photo commands, the search, the
+    // Commands whose work comes with the copy list, the photo commands, the
     // camera and the publishing: present, but neither offered nor reachable by key yet.
-    const QList<QAction *> spaeter = { ax_Suche, ax_Kamera, ax_SaveAs, ax_BildLoeschen, ax_MailTo, ax_SaveForMail,
+    const QList<QAction *> spaeter = { ax_Kamera, ax_SaveAs, ax_BildLoeschen, ax_MailTo, ax_SaveForMail,
         ax_SaveAs1920, ax_AlleBilderInDropbox };
     for (QAction *a : spaeter) {
         a->setEnabled(false);
-        if (a != ax_Suche)
-            a->setVisible(false);
+        a->setVisible(false);
     }
     // The exports of the copy list: their buttons show, but stay off until the exports exist.
     for (QAction *a : { ax_kelAlbumHTML, ax_kelAlbumGalleria })

@@ -45,3 +45,13 @@ void TpexCustomButtonedEdit::changeEvent(QEvent *event)
     if (event->type() == QEvent::EnabledChange)
         m_knopf->setEnabled(isEnabled());
 }
+
+TpexButtonEdit::TpexButtonEdit(QWidget *parent, TkelUiServices *ui)
+    : TpexCustomButtonedEdit(QStringLiteral("ellipsis"), parent, ui)
+{
+}
+
+void TpexButtonEdit::KnopfGeklickt()
+{
+    emit OnButtonClick();
+}

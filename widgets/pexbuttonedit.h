@@ -32,3 +32,18 @@ private:
     QAction *m_knopf;
     TkelUiServices *m_ui;
 };
+
+// The button edit whose button (an ellipsis) runs whatever its owner connects to
+// OnButtonClick.
+class TpexButtonEdit : public TpexCustomButtonedEdit
+{
+    Q_OBJECT
+public:
+    explicit TpexButtonEdit(QWidget *parent = nullptr, TkelUiServices *ui = nullptr);
+
+signals:
+    void OnButtonClick();
+
+protected:
+    void KnopfGeklickt() override;
+};
