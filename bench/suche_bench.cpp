@@ -213,8 +213,8 @@ int main(int argc, char **argv)
     }
 
     // The search in the window as the user runs it: progress window, count, filter, grid.
-    std::printf("\n| records | search in the window ms | count loop alone ms | window/loop | rows shown |\n"
-                "| --- | --- | --- | --- | --- |\n");
+    std::printf("\n| records | search in the window ms | the same without progress window ms | count loop alone ms | "
+                "window/loop | rows shown |\n| --- | --- | --- | --- | --- | --- |\n");
     const QString text = QStringLiteral("weihnachten oma 12.2001");
     for (const QString &basis : { archiv(20), grossesArchiv(100000) }) {
         Tam_Suche fenster(ui, QDate(2026, 12, 12));
@@ -223,7 +223,8 @@ int main(int argc, char **argv)
         fenster.ed_Such->setText(text);
         fenster.SucheVorbereiten(basis, true);
         QCoreApplication::processEvents();
-        std::vector<double> imFenster, schleife, verhaeltnis;
+        std::vector<double> imFenster, ohneTacho, schleife, verhaeltnis;
+        TkelFortschrittStumm stumm;
         QStringList begriffe = TkelSuchIndex::Begriffe(text);
         for (QString &b : begriffe)
             b = b.toUpper();
@@ -234,6 +235,13 @@ int main(int argc, char **argv)
             fenster.SucheAusfuehren();
             QCoreApplication::processEvents();
             const double f = ms(t);
+            // The same without the progress window, to show what showing it costs.
+            fenster.setFortschritt(&stumm);
+            t.restart();
+            fenster.SucheAusfuehren();
+            QCoreApplication::processEvents();
+            const double ohne = ms(t);
+            fenster.setFortschritt(nullptr);
             t.restart();
             for (const TkelSuchSatz &s : fenster.Index().Saetze())
                 summe += TkelSuchIndex::Treffer(s, begriffe);
@@ -241,11 +249,12 @@ int main(int argc, char **argv)
             if (r == 0)
                 continue;
             imFenster.push_back(f);
+            ohneTacho.push_back(ohne);
             schleife.push_back(l);
             verhaeltnis.push_back(f / l);
         }
-        std::printf("| %d | %.1f | %.2f | %.1f | %d |\n", fenster.Index().Anzahl(), median(imFenster),
-            median(schleife), median(verhaeltnis), fenster.Filter()->rowCount());
+        std::printf("| %d | %.1f | %.1f | %.2f | %.1f | %d |\n", fenster.Index().Anzahl(), median(imFenster),
+            median(ohneTacho), median(schleife), median(verhaeltnis), fenster.Filter()->rowCount());
         if (summe < 0)
             std::printf("%d\n", summe);
     }

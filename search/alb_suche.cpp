@@ -342,7 +342,8 @@ void Tam_Suche::SucheAusfuehren()
     bool vollstaendig = false;
     {
         Belegt b(m_beschaeftigt);
-        m_filter->setFilterAktiv(false);
+        // The filter takes no notice of the changing counts (it is applied anew below), so
+        // it need not be switched off for the walk.
         grid->setUpdatesEnabled(false);
         try {
             vollstaendig = m_index->Suchen(ed_Such->text(), *m_meter);
@@ -352,8 +353,10 @@ void Tam_Suche::SucheAusfuehren()
         }
         grid->setUpdatesEnabled(true);
         // After a cancel every row stays visible, the rest with their old counts.
-        if (vollstaendig)
-            m_filter->setFilterAktiv(true);
+        if (vollstaendig && m_filter->FilterAktiv())
+            m_filter->Anwenden();
+        else
+            m_filter->setFilterAktiv(vollstaendig);
         anzahlZeigen();
     }
     if (vollstaendig)

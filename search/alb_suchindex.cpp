@@ -92,9 +92,19 @@ TkelSchrittDrossel::TkelSchrittDrossel(TkelFortschritt &meter, int intervallMs)
     m_uhr.start();
 }
 
+TkelSchrittDrossel::TkelSchrittDrossel(TkelFortschritt &meter, int intervallMs, std::function<void()> starten)
+    : m_meter(meter)
+    , m_intervall(intervallMs)
+    , m_starten(std::move(starten))
+    , m_gestartet(false)
+{
+    m_uhr.start();
+}
+
 TkelSchrittDrossel::~TkelSchrittDrossel()
 {
-    Melden();
+    if (m_gestartet)
+        Melden();
 }
 
 void TkelSchrittDrossel::Schritt()
@@ -114,11 +124,16 @@ void TkelSchrittDrossel::Caption(const QString &text)
 
 bool TkelSchrittDrossel::Abgebrochen() const
 {
-    return m_meter.Abgebrochen();
+    // A meter not yet started may still hold the flag of an earlier operation.
+    return m_gestartet && m_meter.Abgebrochen();
 }
 
 void TkelSchrittDrossel::Melden()
 {
+    if (!m_gestartet) {
+        m_gestartet = true;
+        m_starten();
+    }
     // The step first: it writes the count into the caption line, which the caption then
     // replaces until the next report. Both let pending window events run.
     if (m_offen > 0) {
@@ -413,10 +428,12 @@ bool TkelSuchIndex::Suchen(const QString &text, TkelFortschritt &meter)
     QStringList begriffe = Begriffe(text);
     for (QString &b : begriffe)
         b = Grossbuchstaben(b);
-    meter.StartWarten(Anzahl(), true);
     int fertig = 0;
+    bool gestartet = false;
     {
-        TkelSchrittDrossel drossel(meter, m_intervall);
+        // A search over a few thousand records is over before a progress window could be
+        // seen; the meter shows only when the walk takes longer than one report interval.
+        TkelSchrittDrossel drossel(meter, m_intervall, [&] { meter.StartWarten(Anzahl(), true); });
         for (TkelSuchSatz &satz : m_saetze) {
             if (drossel.Abgebrochen())
                 break;
@@ -424,10 +441,12 @@ bool TkelSuchIndex::Suchen(const QString &text, TkelFortschritt &meter)
             ++fertig;
             drossel.Schritt();
         }
+        gestartet = drossel.Gestartet();
     }
     // The last report may have been the user's cancel, after every record was counted.
-    const bool vollstaendig = fertig == Anzahl() && !meter.Abgebrochen();
-    meter.Beenden(false);
+    const bool vollstaendig = fertig == Anzahl() && !(gestartet && meter.Abgebrochen());
+    if (gestartet)
+        meter.Beenden(false);
     if (fertig > 0)
         emit GefundenGeaendert(0, fertig - 1);
     return vollstaendig;

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 class TkelFortschritt;
 
 // The title search's index: one record per day folder of the archive with its path, year,
@@ -51,6 +53,10 @@ class TkelSchrittDrossel
 {
 public:
     TkelSchrittDrossel(TkelFortschritt &meter, int intervallMs);
+    // With `starten`, the meter is started only at the first report: a walk that ends within
+    // the interval never shows it. Gestartet() tells whether it was.
+    TkelSchrittDrossel(TkelFortschritt &meter, int intervallMs, std::function<void()> starten);
+    bool Gestartet() const { return m_gestartet; }
     // Reports what is still pending.
     ~TkelSchrittDrossel();
     void Schritt();
@@ -65,6 +71,8 @@ private:
     QString m_caption;
     bool m_captionOffen = false;
     QElapsedTimer m_uhr;
+    std::function<void()> m_starten;
+    bool m_gestartet = true;
 };
 
 class TkelSuchIndex : public QObject

@@ -85,6 +85,15 @@ TkelSuchFilter::TkelSuchFilter(QObject *parent)
     : QSortFilterProxyModel(parent)
 {
     setSortRole(TkelSuchModell::SortierRolle);
+    // A search changes the counts of every record at once; filtering them row by row would
+    // cost time proportional to the table for each run of rows. The window re-applies the
+    // filter in one step (Anwenden) instead.
+    setDynamicSortFilter(false);
+}
+
+void TkelSuchFilter::Anwenden()
+{
+    invalidate();
 }
 
 void TkelSuchFilter::setFilterAktiv(bool an)
@@ -92,7 +101,9 @@ void TkelSuchFilter::setFilterAktiv(bool an)
     if (an == m_filter)
         return;
     m_filter = an;
-    invalidateFilter();
+    // One layout change for the whole table: invalidateFilter() would report every run of
+    // hidden rows on its own, and the view answers each in time proportional to the table.
+    invalidate();
 }
 
 bool TkelSuchFilter::filterAcceptsRow(int sourceRow, const QModelIndex &) const

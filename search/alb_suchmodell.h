@@ -40,6 +40,8 @@ public:
 
     bool FilterAktiv() const { return m_filter; }
     void setFilterAktiv(bool an);
+    // Filters and sorts again after the counts changed.
+    void Anwenden();
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
