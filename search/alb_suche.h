@@ -113,7 +113,7 @@ private:
     bool m_beschaeftigt = false;
     bool m_listeFuellen = false;
     QString m_ordner;
-    int m_paLeftBreite = 600;
+    int m_paLeftBreite = 790;
     int m_lbFotosBreite = 150;
 };
 
