@@ -333,6 +333,8 @@ void TkelFoto::resizeEvent(QResizeEvent *event)
     if (m_startphase) {
         if (isVisible())
             layoutPlanen();
+        else
+            m_ausstehend = true; // hidden again before its first paint: laid out when shown
         return;
     }
     anzeigenJetzt();
