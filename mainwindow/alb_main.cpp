@@ -15,6 +15,7 @@
 #include "imaging/ke7_foto.h"
 #include "mainwindow/alb_befehl.h"
 #include "mainwindow/alb_browse.h"
+#include "mainwindow/alb_fotobefehle.h"
 #include "mainwindow/alb_parglobal.h"
 #include "mainwindow/alb_titeleingabe.h"
 #include "search/alb_suche.h"
@@ -34,6 +35,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -339,10 +341,12 @@ void Tam_Main::aktionenBauen()
         = aktion("ax_DiaShow_Stop", QStringLiteral("Diashow beenden"), QString(), [this] { ax_DiaShow_StopExecute(); });
     ax_Kamera = aktion(
         "ax_Kamera", QStringLiteral("Kamera"), QStringLiteral("Bilder von der Kamera herunterladen"), nochNicht);
-    ax_Rotate_R = aktion("ax_Rotate_R", QStringLiteral("nach Rechts drehen"), QString(), nochNicht);
-    ax_Rotate_L = aktion("ax_Rotate_L", QStringLiteral("nach Linnks drehen"), QString(), nochNicht);
-    ax_SaveAs = aktion("ax_SaveAs", QStringLiteral("Bild speichern unter"), QString(), nochNicht);
-    ax_BildLoeschen = aktion("ax_BildLoeschen", QStringLiteral("Bild löschen"), QString(), nochNicht);
+    ax_Rotate_R = aktion("ax_Rotate_R", QStringLiteral("nach Rechts drehen"), QString(), [this] { bildDrehen(90); });
+    ax_Rotate_L = aktion("ax_Rotate_L", QStringLiteral("nach Linnks drehen"), QString(), [this] { bildDrehen(270); });
+    ax_SaveAs = aktion(
+        "ax_SaveAs", QStringLiteral("Bild speichern unter"), QString(), [this] { bildSpeichern(Speicherart::Kopie); });
+    ax_BildLoeschen
+        = aktion("ax_BildLoeschen", QStringLiteral("Bild löschen"), QString(), [this] { ax_BildLoeschenExecute(); });
     ax_ExportTitelToTxt = aktion("ax_ExportTitelToTxt", QStringLiteral("Export Titel in Textdatei"), QString(),
         [this] { ax_ExportTitelToTxtExecute(); });
     ax_kelAlbumOeffnen = aktion(
@@ -378,13 +382,15 @@ void Tam_Main::aktionenBauen()
         });
     ax_HTMLCreator_All = aktion("ax_HTMLCreator_All", QStringLiteral("Alle Jahre im www Verzeichnis veröffentlichen"),
         QString(), [veroeffentlichen] { veroeffentlichen(QString()); });
-    ax_MailTo = aktion("ax_MailTo", QStringLiteral("Bild an Email-Programm übergeben"), QString(), nochNicht);
-    ax_SaveForMail = aktion(
-        "ax_SaveForMail", QStringLiteral("Bild auf 1280 Pixel verkleinern und speichern unter"), QString(), nochNicht);
-    ax_SaveAs1920 = aktion(
-        "ax_SaveAs1920", QStringLiteral("Bild auf 1920 Pixel verkleinern und speichern unter"), QString(), nochNicht);
-    ax_AlleBilderInDropbox = aktion(
-        "ax_AlleBilderInDropbox", QStringLiteral("Alle Bilder des Tages in Dropbox kopieren"), QString(), nochNicht);
+    ax_MailTo = aktion(
+        "ax_MailTo", QStringLiteral("Bild an Email-Programm übergeben"), QString(), [this] { ax_MailToExecute(); });
+    ax_SaveForMail = aktion("ax_SaveForMail", QStringLiteral("Bild auf 1280 Pixel verkleinern und speichern unter"),
+        QString(), [this] { bildSpeichern(Speicherart::Verkleinert1280); });
+    ax_SaveAs1920 = aktion("ax_SaveAs1920", QStringLiteral("Bild auf 1920 Pixel verkleinern und speichern unter"),
+        QString(), [this] { bildSpeichern(Speicherart::Verkleinert1920); });
+    ax_AlleBilderInDropbox
+        = aktion("ax_AlleBilderInDropbox", QStringLiteral("Alle Bilder des Tages in Dropbox kopieren"), QString(),
+            [this] { AlleBilderInDropbox(m_ui, *m_meter, m_browse->Bild(), m_browse->Fotos(), m_dropboxOrdner); });
     ax_kelAlbumKopieren = aktion("ax_kelAlbumKopieren", QStringLiteral("Kopieren"), QString(), [this] {
         TkelKeyItems liste;
         for (int i = 0; i < lb_copy->KeyCount(); ++i)
@@ -422,10 +428,8 @@ void Tam_Main::aktionenBauen()
     ax_TagVor->setShortcut(QKeySequence(Qt::Key_PageDown));
     ax_TagZur->setShortcut(QKeySequence(Qt::Key_PageUp));
 
-    // Commands whose work comes with the copy list, the photo commands, the
-    // camera and the publishing: present, but neither offered nor reachable by key yet.
-    const QList<QAction *> spaeter = { ax_Kamera, ax_SaveAs, ax_BildLoeschen, ax_MailTo, ax_SaveForMail,
-        ax_SaveAs1920, ax_AlleBilderInDropbox };
+    // Commands whose work comes with the camera: present, but neither offered nor reachable by key yet.
+    const QList<QAction *> spaeter = { ax_Kamera };
     for (QAction *a : spaeter) {
         a->setEnabled(false);
         a->setVisible(false);
@@ -451,8 +455,6 @@ void Tam_Main::aktionenBauen()
         });
     }
     lb_copy->addAction(ax_kelAlbumDel);
-    ax_Rotate_R->setEnabled(false);
-    ax_Rotate_L->setEnabled(false);
 
     // The nine buttons of the top bar.
     auto *zeile = static_cast<QHBoxLayout *>(pa_Top->layout());
@@ -975,4 +977,43 @@ void Tam_Main::closeEvent(QCloseEvent *event)
         return;
     }
     TPexMainForm::closeEvent(event);
+}
+
+// ---- Photo commands ---------------------------------------------------------------------
+
+void Tam_Main::bildDrehen(int grad)
+{
+    const QString bild = m_browse->Bild();
+    if (bild.isEmpty() || m_jpegtranDatei.isEmpty())
+        return;
+    // The view shows the file as it is on disk now, turned or not.
+    const auto neuZeigen = qScopeGuard([this, bild] {
+        foto->setBildDateiname(bild);
+        fokusZurueck();
+    });
+    BildDrehen(m_ui, m_jpegtranDatei, bild, grad);
+}
+
+void Tam_Main::bildSpeichern(Speicherart art)
+{
+    BildSpeichern(m_ui, art, m_browse->Bild(), m_speicherordner);
+}
+
+void Tam_Main::ax_BildLoeschenExecute()
+{
+    const QString bild = m_browse->Bild();
+    if (bild.isEmpty())
+        return;
+    // The view moves on first; the photo list keeps the name until the day is listed again.
+    m_browse->BildVor();
+    InPapierkorb(m_ui, bild);
+}
+
+void Tam_Main::ax_MailToExecute()
+{
+    const QString bild = m_browse->Bild();
+    if (bild.isEmpty())
+        return;
+    BildAnEmail(m_ui, bild, int(m_browse->Fotos().indexOf(bild)), m_browse->TagesTitel(), m_arbeitsordner,
+        QStandardPaths::findExecutable(QStringLiteral("xdg-email")));
 }

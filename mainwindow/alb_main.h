@@ -22,6 +22,7 @@ class TkelKeyComboBox;
 class TkelKeyListBox;
 class TkelParameter;
 class TkelUiServices;
+enum class Speicherart;
 
 // The main window: year and day selectors with the navigation buttons, the optional photo
 // list, the photo view on black and the (still hidden) copy panel. It wires keys, buttons
@@ -156,6 +157,10 @@ private:
     void albumLaden();
     void albumZwischenspeichern();
     void ax_ExportTitelToTxtExecute();
+    void bildDrehen(int grad);
+    void bildSpeichern(Speicherart art);
+    void ax_BildLoeschenExecute();
+    void ax_MailToExecute();
     void TimerTimer();
 
     TkelUiServices &m_ui;
