@@ -23,7 +23,9 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -69,6 +71,29 @@ QImage pixel(const QString &pfad)
 const QStringList kZehn = { "Canon_40D.jpg", "Reconyx_HC500_Hyperfire.jpg", "Nikon_D70.jpg", "Pentax_K10D.jpg",
     "Kodak_CX7530.jpg", "Olympus_C8080WZ.jpg", "Sony_HDR-HC3.jpg", "Panasonic_DMC-FZ30.jpg",
     "Samsung_Digimax_i50_MP3.jpg", "Konica_Minolta_DiMAGE_Z3.jpg" };
+
+// A full disk for this process and the programs it starts: writes beyond `bytes` fail.
+class VolleFestplatte
+{
+public:
+    explicit VolleFestplatte(rlim_t bytes)
+        : m_signal(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        getrlimit(RLIMIT_FSIZE, &m_alt);
+        rlimit eng = m_alt;
+        eng.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &eng);
+    }
+    ~VolleFestplatte()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_alt);
+        std::signal(SIGXFSZ, m_signal);
+    }
+
+private:
+    void (*m_signal)(int);
+    rlimit m_alt {};
+};
 
 } // namespace
 
@@ -186,6 +211,10 @@ private slots:
                                          << "Canon_40D.jpg"
                                          << "nurLesen"
                                          << "ist schreibgeschützt.\rDas Bild wurde nicht gedreht.";
+        QTest::newRow("disk full") << ""
+                                   << "Canon_40D.jpg"
+                                   << "voll"
+                                   << "Unbekannter Fehler (1)";
         QTest::newRow("read-only folder") << ""
                                           << "Canon_40D.jpg"
                                           << "ordnerNurLesen"
@@ -220,7 +249,11 @@ private slots:
             [o] { QFile(o).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner); });
 
         FakeUiServices ui;
+        std::unique_ptr<VolleFestplatte> voll;
+        if (art == QLatin1String("voll"))
+            voll = std::make_unique<VolleFestplatte>(2000);
         QVERIFY(!BildDrehen(ui, tool, bild, 90));
+        voll.reset();
         QCOMPARE(ui.boxes.size(), 1);
         QVERIFY2(ui.letzterText().contains(meldung), qPrintable(ui.letzterText()));
         QCOMPARE(kelDateiLesen(bild), vorher);
@@ -333,6 +366,41 @@ private slots:
         QCOMPARE(inhalt(ziel), QStringList({ "alt.jpg", "fest.jpg", "kopie.jpg" }));
     }
 
+    // A full disk: the old target stays as it was, nothing half-written is left.
+    void speichernAufVolleFestplatte_data()
+    {
+        QTest::addColumn<int>("art");
+        QTest::newRow("as it is") << int(Speicherart::Kopie);
+        QTest::newRow("1280") << int(Speicherart::Verkleinert1280);
+        QTest::newRow("1920") << int(Speicherart::Verkleinert1920);
+    }
+
+    void speichernAufVolleFestplatte()
+    {
+        QFETCH(int, art);
+        const QString tag = ordner(QStringLiteral("voll/tag"));
+        const QString ziel = ordner(QStringLiteral("voll/ziel"));
+        const QString quelle = tag + QStringLiteral("Foto.jpg");
+        kopieren(foto(QStringLiteral("Reconyx_HC500_Hyperfire.jpg")), quelle);
+        kelDateiSchreiben(ziel + QStringLiteral("Foto.jpg"), "alt");
+        FakeUiServices ui;
+        QString speicherordner = ziel;
+        ui.dateiAntworten.enqueue(ziel + QStringLiteral("Foto.jpg"));
+        ui.antworten.enqueue(true);
+        QString text;
+        {
+            VolleFestplatte voll(16 * 1024);
+            try {
+                BildSpeichern(ui, Speicherart(art), quelle, speicherordner);
+            } catch (const TkelFehler &f) {
+                text = f.text();
+            }
+        }
+        QVERIFY2(text.contains(QStringLiteral("kann nicht geschrieben werden")), qPrintable(text));
+        QCOMPARE(kelDateiLesen(ziel + QStringLiteral("Foto.jpg")), QByteArray("alt"));
+        QCOMPARE(inhalt(ziel), QStringList({ "Foto.jpg" }));
+    }
+
     // Saving onto the photo itself: the copy writes nothing; a scaled copy would replace the
     // original and is refused.
     void speichernAufSichSelbst_data()
@@ -427,6 +495,7 @@ private slots:
         QTest::newRow("damaged photo") << "kaputt" << 4 << "kaputt.jpg";
         QTest::newRow("folder vanishes") << "weg" << 2 << "konnte nicht verkleinert nach";
         QTest::newRow("read-only target") << "fest" << 1 << "schreibgeschützt";
+        QTest::newRow("disk full") << "voll" << 1 << "konnte nicht verkleinert nach";
     }
 
     // An error ends the run with its message; the copies made before stay, nothing else.
@@ -447,17 +516,22 @@ private slots:
                 if (position == 2)
                     QDir(ziel).removeRecursively();
             };
-        } else {
+        } else if (fall == QLatin1String("fest")) {
             kelDateiSchreiben(ziel + kZehn.at(1), "fest");
             QFile(ziel + kZehn.at(1)).setPermissions(QFileDevice::ReadOwner);
         }
         FakeUiServices ui;
+        // The 1707 x 1280 copy of the second photo does not fit, the small first one does.
+        std::unique_ptr<VolleFestplatte> voll;
+        if (fall == QLatin1String("voll"))
+            voll = std::make_unique<VolleFestplatte>(64 * 1024);
         try {
             TagKopieren(ui, meter, fotos, ziel);
             QFAIL("the error did not end the run");
         } catch (const TkelFehler &f) {
             QVERIFY2(f.text().contains(meldung), qPrintable(f.text()));
         }
+        voll.reset();
         QCOMPARE(meter.schritte, fall == QLatin1String("weg") ? 2 : fertig);
         QCOMPARE(meter.beendet, 1);
         if (fall == QLatin1String("weg")) {
