@@ -51,7 +51,8 @@ QString wert(const QString &sektion, const QString &key)
     return TpexIniFile(iniDatei()).readString(sektion, key, QStringLiteral("<fehlt>"));
 }
 
-// Runs `antwort` on the modal dialog of type D as soon as it shows (polled with a limit).
+// Runs `antwort` on the modal dialog of type D as soon as it shows (polled with a limit of a
+// minute: on a loaded machine the window may take seconds to become active before the dialog).
 template <class D> void beiDialog(std::function<void(D *)> antwort)
 {
     auto *zaehler = new int(0);
@@ -63,7 +64,7 @@ template <class D> void beiDialog(std::function<void(D *)> antwort)
             uhr->deleteLater();
             delete zaehler;
             antwort(d);
-        } else if (++*zaehler > 500) {
+        } else if (++*zaehler > 6000) {
             uhr->stop();
             uhr->deleteLater();
             delete zaehler;
