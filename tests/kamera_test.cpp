@@ -1,0 +1,438 @@
+#include "framework/ke7_error.h"
+#include "framework/ke7_fortschritt.h"
+#include "tests/common/fakeuiservices.h"
+#include "tests/common/kel_test.h"
+#include "transfer/alb_herunterladen.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QDateTime zeit(const QString &text)
+{
+    return QDateTime::fromString(text, QStringLiteral("dd.MM.yyyy HH:mm"));
+}
+
+void zeitSetzen(const QString &pfad, const QDateTime &t)
+{
+    QFile f(pfad);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.setFileTime(t, QFileDevice::FileModificationTime));
+}
+
+// Every file below the folder, relative to it, hidden ones included (a temporary copy left
+// behind would show here).
+QStringList alleDateien(const QString &ordner)
+{
+    QStringList l;
+    QDirIterator it(ordner, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        l.append(QDir(ordner).relativeFilePath(it.next()));
+    l.sort();
+    return l;
+}
+
+} // namespace
+
+class KameraTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_tmp;
+    QString m_kamera; // with trailing '/'
+    QString m_ziel;
+    QStringList m_fotos; // the real photos, full paths
+
+    // A camera file: the n-th real photo (a small text for a name that is no photo).
+    void kameraDatei(const QString &name, const QString &wann, int foto = 0)
+    {
+        const QString pfad = m_kamera + name;
+        if (name.endsWith(QLatin1String(".JPG"), Qt::CaseInsensitive)) {
+            QFile::remove(pfad);
+            QVERIFY(QFile::copy(m_fotos.at(foto % m_fotos.size()), pfad));
+        } else {
+            kelDateiSchreiben(pfad, QByteArray("Film ") + name.toUtf8());
+        }
+        zeitSetzen(pfad, zeit(wann));
+    }
+
+    TkelHerunterladenAuftrag auftrag(Datumsform form = Datumsform::JJJJMMTT, bool loeschen = false) const
+    {
+        TkelHerunterladenAuftrag a;
+        a.kamera = m_kamera;
+        a.ziel = m_ziel;
+        a.form = form;
+        a.loeschen = loeschen;
+        return a;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const QDir d(kelFotoOrdner());
+        for (const QString &n : d.entryList({ QStringLiteral("*.jpg") }, QDir::Files, QDir::Name))
+            m_fotos.append(d.filePath(n));
+        QVERIFY(m_fotos.size() >= 4);
+    }
+
+    void init()
+    {
+        m_tmp = std::make_unique<QTemporaryDir>();
+        m_kamera = m_tmp->path() + QLatin1String("/kamera/DCIM/100CANON/");
+        m_ziel = m_tmp->path() + QLatin1String("/archiv/");
+        QVERIFY(QDir().mkpath(m_kamera));
+        QVERIFY(QDir().mkpath(m_ziel));
+    }
+
+    void herunterladen_data()
+    {
+        QTest::addColumn<QStringList>("dateien"); // name|dd.MM.yyyy HH:mm
+        QTest::addColumn<int>("form");
+        QTest::addColumn<int>("korrektur");
+        QTest::addColumn<QStringList>("erwartet"); // archive files afterwards
+
+        QTest::newRow("drei Fotos und ein Film")
+            << QStringList { "IMG_0001.JPG|24.12.2019 10:00", "IMG_0002.JPG|24.12.2019 10:01",
+                   "IMG_0003.JPG|24.12.2019 10:02", "MVI_0004.MOV|24.12.2019 10:03" }
+            << 0 << 0
+            << QStringList { "2019/20191224/IMG_0001.JPG", "2019/20191224/IMG_0002.JPG", "2019/20191224/IMG_0003.JPG",
+                   "2019/20191224/MVI_0004.MOV" };
+        QTest::newRow("Form mit Unterstrich")
+            << QStringList { "IMG_0001.JPG|24.12.2019 14:33" } << 1 << 0
+            << QStringList { "2019/2019_12_24/IMG_0001.JPG" };
+        QTest::newRow("Form mit Strich")
+            << QStringList { "IMG_0001.JPG|24.12.2019 14:33" } << 2 << 0
+            << QStringList { "2019/2019-12-24/IMG_0001.JPG" };
+        QTest::newRow("Jahreswechsel")
+            << QStringList { "IMG_0001.JPG|31.12.2019 23:59", "IMG_0002.JPG|01.01.2020 00:01" } << 0 << 0
+            << QStringList { "2019/20191231/IMG_0001.JPG", "2020/20200101/IMG_0002.JPG" };
+        QTest::newRow("Korrektur einen Tag zurück")
+            << QStringList { "IMG_0001.JPG|01.01.2020 09:00" } << 0 << -1
+            << QStringList { "2019/20191231/IMG_0001.JPG" };
+        QTest::newRow("Korrektur drei Tage vor")
+            << QStringList { "IMG_0001.JPG|30.12.2019 09:00" } << 1 << 3
+            << QStringList { "2020/2020_01_02/IMG_0001.JPG" };
+        QTest::newRow("leere Kamera") << QStringList {} << 0 << 0 << QStringList {};
+    }
+
+    void herunterladen()
+    {
+        QFETCH(QStringList, dateien);
+        QFETCH(int, form);
+        QFETCH(int, korrektur);
+        QFETCH(QStringList, erwartet);
+
+        int i = 0;
+        for (const QString &d : std::as_const(dateien))
+            kameraDatei(d.section(QLatin1Char('|'), 0, 0), d.section(QLatin1Char('|'), 1), i++);
+
+        FakeUiServices ui;
+        TkelFortschrittStumm meter;
+        TkelHerunterladenAuftrag a = auftrag(Datumsform(form));
+        a.korrekturTage = korrektur;
+        QStringList gezeigt;
+        const TkelHerunterladenErgebnis e
+            = Herunterladen(ui, meter, a, [&](const QString &name) { gezeigt.append(name); });
+
+        QCOMPARE(alleDateien(m_ziel), erwartet);
+        QCOMPARE(e.anzahl, int(erwartet.size()));
+        QCOMPARE(e.Meldungstext(), QStringLiteral("Es wurden %1 Dateien heruntergeladen.").arg(erwartet.size()));
+        QCOMPARE(gezeigt.size(), erwartet.size());
+        QVERIFY(ui.boxes.isEmpty());
+        QCOMPARE(meter.startTitel.size(), 1);
+        QVERIFY(meter.mitAbbruch);
+        QCOMPARE(meter.Max(), int(dateien.size()));
+        QCOMPARE(meter.schritte, int(dateien.size()));
+        QCOMPARE(meter.beendet, 1);
+        QCOMPARE(meter.meldungen, 0);
+        // Without cx_Del the camera keeps everything; each copy keeps the camera file's time.
+        for (const QString &d : std::as_const(dateien)) {
+            const QString name = d.section(QLatin1Char('|'), 0, 0);
+            QVERIFY(QFileInfo::exists(m_kamera + name));
+        }
+        for (const QString &rel : std::as_const(erwartet)) {
+            const QString name = QFileInfo(rel).fileName();
+            QCOMPARE(kelDateiLesen(m_ziel + rel), kelDateiLesen(m_kamera + name));
+            QCOMPARE(QFileInfo(m_ziel + rel).lastModified(), QFileInfo(m_kamera + name).lastModified());
+        }
+    }
+
+    // Twice the same camera: nothing the second time; with cx_Del the first run empties the camera.
+    void zweiterLauf_data()
+    {
+        QTest::addColumn<bool>("loeschen");
+        QTest::newRow("behalten") << false;
+        QTest::newRow("löschen") << true;
+    }
+
+    void zweiterLauf()
+    {
+        QFETCH(bool, loeschen);
+        kameraDatei(QStringLiteral("IMG_0001.JPG"), QStringLiteral("24.12.2019 10:00"), 0);
+        kameraDatei(QStringLiteral("IMG_0002.JPG"), QStringLiteral("25.12.2019 10:00"), 1);
+        FakeUiServices ui;
+        TkelFortschrittStumm meter;
+        QCOMPARE(Herunterladen(ui, meter, auftrag(Datumsform::JJJJMMTT, loeschen)).anzahl, 2);
+        QCOMPARE(KameraDateien(m_kamera).size(), loeschen ? 0 : 2);
+        const TkelHerunterladenErgebnis zwei = Herunterladen(ui, meter, auftrag(Datumsform::JJJJMMTT, loeschen));
+        QCOMPARE(zwei.anzahl, 0);
+        QCOMPARE(zwei.Meldungstext(), QStringLiteral("Es wurden 0 Dateien heruntergeladen."));
+        QCOMPARE(alleDateien(m_ziel),
+            QStringList({ "2019/20191224/IMG_0001.JPG", "2019/20191225/IMG_0002.JPG" }));
+    }
+
+    // A name already taken in the day folder: by the same photo it is skipped and stays on the
+    // camera; by another photo (a second camera) it comes in under the next free name.
+    void vorhandenerName_data()
+    {
+        QTest::addColumn<int>("fotoImArchiv");
+        QTest::addColumn<QStringList>("erwartet");
+        QTest::addColumn<int>("anzahl");
+        QTest::addColumn<bool>("bleibtAufKamera");
+        QTest::newRow("gleicher Inhalt") << 0 << QStringList { "2019/20191224/IMG_0001.JPG" } << 0 << true;
+        QTest::newRow("anderes Foto")
+            << 1 << QStringList { "2019/20191224/IMG_0001.JPG", "2019/20191224/IMG_0001_2.JPG" } << 1 << false;
+    }
+
+    void vorhandenerName()
+    {
+        QFETCH(int, fotoImArchiv);
+        QFETCH(QStringList, erwartet);
+        QFETCH(int, anzahl);
+        QFETCH(bool, bleibtAufKamera);
+
+        kameraDatei(QStringLiteral("IMG_0001.JPG"), QStringLiteral("24.12.2019 14:33"), 0);
+        const QByteArray kamera = kelDateiLesen(m_kamera + QLatin1String("IMG_0001.JPG"));
+        QVERIFY(QDir().mkpath(m_ziel + QLatin1String("2019/20191224")));
+        const QString vorhanden = m_ziel + QLatin1String("2019/20191224/IMG_0001.JPG");
+        QVERIFY(QFile::copy(m_fotos.at(fotoImArchiv), vorhanden));
+        const QByteArray alt = kelDateiLesen(vorhanden);
+
+        FakeUiServices ui;
+        TkelFortschrittStumm meter;
+        const TkelHerunterladenErgebnis e = Herunterladen(ui, meter, auftrag(Datumsform::JJJJMMTT, true));
+        QCOMPARE(e.anzahl, anzahl);
+        QCOMPARE(alleDateien(m_ziel), erwartet);
+        QCOMPARE(kelDateiLesen(vorhanden), alt);
+        QCOMPARE(QFileInfo::exists(m_kamera + QLatin1String("IMG_0001.JPG")), bleibtAufKamera);
+        if (erwartet.size() > 1)
+            QCOMPARE(kelDateiLesen(m_ziel + erwartet.at(1)), kamera);
+
+        // A run with the camera as it was before finds its photo under either name.
+        if (!bleibtAufKamera) {
+            kelDateiSchreiben(m_kamera + QLatin1String("IMG_0001.JPG"), kamera);
+            zeitSetzen(m_kamera + QLatin1String("IMG_0001.JPG"), zeit(QStringLiteral("24.12.2019 14:33")));
+            QCOMPARE(Herunterladen(ui, meter, auftrag()).anzahl, 0);
+            QCOMPARE(alleDateien(m_ziel), erwartet);
+        }
+    }
+
+    // A copy that does not arrive whole on the disk (a write that reports more than it wrote,
+    // a byte that changed on the way) is removed again, and its camera file stays although
+    // cx_Del is ticked; the other files go through, and the final message names the file.
+    void ungepruefteKopie_data()
+    {
+        QTest::addColumn<QString>("fehler");
+        QTest::newRow("kurzer Schreibvorgang") << QStringLiteral("kurz");
+        QTest::newRow("verändertes Byte") << QStringLiteral("byte");
+    }
+
+    void ungepruefteKopie()
+    {
+        QFETCH(QString, fehler);
+        for (int i = 1; i <= 4; ++i)
+            kameraDatei(QStringLiteral("IMG_000%1.JPG").arg(i), QStringLiteral("24.12.2019 10:0%1").arg(i), i);
+
+        TkelHerunterladenAuftrag a = auftrag(Datumsform::JJJJMMTT, true);
+        QString aktuell;
+        a.vorDerKopie = [&](const QString &name) { aktuell = name; };
+        a.schreiben = [&](int fd, const char *daten, size_t laenge) -> ssize_t {
+            if (aktuell != QLatin1String("IMG_0002.JPG"))
+                return ::write(fd, daten, laenge);
+            if (fehler == QLatin1String("kurz")) {
+                const ssize_t w = ::write(fd, daten, laenge > 100 ? laenge - 100 : laenge);
+                return w < 0 ? w : ssize_t(laenge);
+            }
+            QByteArray kopie(daten, qsizetype(laenge));
+            kopie[kopie.size() / 2] = char(kopie.at(kopie.size() / 2) ^ 0x01);
+            return ::write(fd, kopie.constData(), laenge);
+        };
+
+        FakeUiServices ui;
+        TkelFortschrittStumm meter;
+        const TkelHerunterladenErgebnis e = Herunterladen(ui, meter, a);
+        QCOMPARE(e.anzahl, 3);
+        QCOMPARE(e.nichtUeberprueft, QStringList { m_kamera + QLatin1String("IMG_0002.JPG") });
+        QCOMPARE(e.Meldungstext(),
+            QStringLiteral("Es wurden 3 Dateien heruntergeladen.\r") + m_kamera
+                + QStringLiteral("IMG_0002.JPG nicht überprüft, auf der Kamera gelassen."));
+        QCOMPARE(KameraDateien(m_kamera), QStringList { "IMG_0002.JPG" });
+        QCOMPARE(alleDateien(m_ziel),
+            QStringList({ "2019/20191224/IMG_0001.JPG", "2019/20191224/IMG_0003.JPG", "2019/20191224/IMG_0004.JPG" }));
+        QVERIFY(ui.boxes.isEmpty());
+    }
+
+    // The disk fills up with the fourth file: the run stops with the error and the German
+    // message; the three files before are complete in the archive and only they left the
+    // camera; no temporary file stays behind.
+    void volleFestplatte()
+    {
+        for (int i = 1; i <= 5; ++i)
+            kameraDatei(QStringLiteral("IMG_000%1.JPG").arg(i), QStringLiteral("24.12.2019 10:0%1").arg(i), i);
+        TkelHerunterladenAuftrag a = auftrag(Datumsform::JJJJMMTT, true);
+        int kopien = 0;
+        a.vorDerKopie = [&](const QString &) { ++kopien; };
+        a.schreiben = [&](int fd, const char *daten, size_t laenge) -> ssize_t {
+            if (kopien > 3) {
+                errno = ENOSPC;
+                return -1;
+            }
+            return ::write(fd, daten, laenge);
+        };
+
+        FakeUiServices ui;
+        TkelFortschrittStumm meter;
+        QString fehler;
+        try {
+            Herunterladen(ui, meter, a);
+        } catch (const TkelFehler &f) {
+            fehler = f.text();
+        }
+        QVERIFY2(fehler.startsWith(QStringLiteral("Die Datei\r") + m_ziel
+                     + QStringLiteral("2019/20191224/IMG_0004.JPG\rkann nicht geschrieben werden.\r")),
+            qPrintable(fehler));
+        QCOMPARE(ui.texte(), QStringList { "Fehler beim Herunterladen der Bilder." });
+        QCOMPARE(meter.beendet, 1);
+        QVERIFY(!meter.Aktiv());
+        QCOMPARE(alleDateien(m_ziel),
+            QStringList({ "2019/20191224/IMG_0001.JPG", "2019/20191224/IMG_0002.JPG", "2019/20191224/IMG_0003.JPG" }));
+        QCOMPARE(KameraDateien(m_kamera), QStringList({ "IMG_0004.JPG", "IMG_0005.JPG" }));
+        for (int i = 1; i <= 3; ++i)
+            QCOMPARE(kelDateiLesen(m_ziel + QStringLiteral("2019/20191224/IMG_000%1.JPG").arg(i)),
+                kelDateiLesen(m_fotos.at(i)));
+    }
+
+    // A day folder that cannot be created (a file stands where the year folder should be): the
+    // message of the missing write permission, the run ends there, nothing more is deleted.
+    void keineSchreibrechte()
+    {
+        kameraDatei(QStringLiteral("IMG_0001.JPG"), QStringLiteral("31.12.2018 10:00"), 0);
+        kameraDatei(QStringLiteral("IMG_0002.JPG"), QStringLiteral("24.12.2019 10:00"), 1);
+        kameraDatei(QStringLiteral("IMG_0003.JPG"), QStringLiteral("24.12.2019 11:00"), 2);
+        kelDateiSchreiben(m_ziel + QLatin1String("2019"), "kein Ordner");
+
+        FakeUiServices ui;
+        TkelFortschrittStumm meter;
+        const TkelHerunterladenErgebnis e = Herunterladen(ui, meter, auftrag(Datumsform::JJJJMMTT, true));
+        QVERIFY(e.ohneSchreibrechte);
+        QCOMPARE(e.anzahl, 1);
+        QCOMPARE(ui.texte(), QStringList { QStringLiteral("Sie haben keine Schreibrechte für \r") + m_ziel
+                                 + QStringLiteral("2019/20191224/") });
+        QCOMPARE(ui.beeps, 1);
+        QCOMPARE(meter.beendet, 1);
+        QCOMPARE(KameraDateien(m_kamera), QStringList({ "IMG_0002.JPG", "IMG_0003.JPG" }));
+        QCOMPARE(alleDateien(m_ziel), QStringList({ "2018/20181231/IMG_0001.JPG", "2019" }));
+    }
+
+    void kameraFehlt()
+    {
+        FakeUiServices ui;
+        TkelFortschrittStumm meter;
+        TkelHerunterladenAuftrag a = auftrag();
+        a.kamera = m_tmp->path() + QLatin1String("/weg/");
+        QVERIFY_THROWS_EXCEPTION(TkelFehler, Herunterladen(ui, meter, a));
+        QCOMPARE(ui.texte(), QStringList { "Fehler beim Herunterladen der Bilder." });
+        QCOMPARE(alleDateien(m_ziel), QStringList());
+    }
+
+    // A file that vanishes between the listing and its turn (the card was pulled) ends the run;
+    // the files before it are in the archive.
+    void dateiVerschwunden()
+    {
+        for (int i = 1; i <= 3; ++i)
+            kameraDatei(QStringLiteral("IMG_000%1.JPG").arg(i), QStringLiteral("24.12.2019 10:0%1").arg(i), i);
+        TkelHerunterladenAuftrag a = auftrag(Datumsform::JJJJMMTT, true);
+        a.vorDerKopie = [&](const QString &name) {
+            if (name == QLatin1String("IMG_0001.JPG"))
+                QFile::remove(m_kamera + QLatin1String("IMG_0002.JPG"));
+        };
+        FakeUiServices ui;
+        TkelFortschrittStumm meter;
+        QVERIFY_THROWS_EXCEPTION(TkelFehler, Herunterladen(ui, meter, a));
+        QCOMPARE(ui.texte(), QStringList { "Fehler beim Herunterladen der Bilder." });
+        QCOMPARE(alleDateien(m_ziel), QStringList { "2019/20191224/IMG_0001.JPG" });
+        QCOMPARE(KameraDateien(m_kamera), QStringList { "IMG_0003.JPG" });
+    }
+
+    // Cancel in the progress window: what was copied stays, the rest waits on the camera.
+    void abbruch()
+    {
+        for (int i = 1; i <= 4; ++i)
+            kameraDatei(QStringLiteral("IMG_000%1.JPG").arg(i), QStringLiteral("24.12.2019 10:0%1").arg(i), i);
+        FakeUiServices ui;
+        TkelFortschrittStumm meter;
+        meter.abbrechenNach = 2;
+        const TkelHerunterladenErgebnis e = Herunterladen(ui, meter, auftrag(Datumsform::JJJJMMTT, true));
+        QVERIFY(e.abgebrochen);
+        QCOMPARE(e.anzahl, 2);
+        QCOMPARE(e.Meldungstext(), QStringLiteral("Es wurden 2 Dateien heruntergeladen."));
+        QCOMPARE(KameraDateien(m_kamera), QStringList({ "IMG_0003.JPG", "IMG_0004.JPG" }));
+        QCOMPARE(meter.beendet, 1);
+        QCOMPARE(meter.meldungen, 0);
+    }
+
+    // The camera list: every plain file, hidden ones and sub-folders left out, sorted ignoring case.
+    void kameraDateien()
+    {
+        kelDateiSchreiben(m_kamera + QLatin1String("b.jpg"), "b");
+        kelDateiSchreiben(m_kamera + QLatin1String("A.JPG"), "a");
+        kelDateiSchreiben(m_kamera + QLatin1String("c.MOV"), "c");
+        kelDateiSchreiben(m_kamera + QLatin1String(".versteckt"), "x");
+        QVERIFY(QDir().mkpath(m_kamera + QLatin1String("unter")));
+        QCOMPARE(KameraDateien(m_kamera), QStringList({ "A.JPG", "b.jpg", "c.MOV" }));
+    }
+
+    void datumFrage()
+    {
+        kameraDatei(QStringLiteral("IMG_0001.JPG"), QStringLiteral("24.12.2019 14:33"));
+        kameraDatei(QStringLiteral("IMG_0002.JPG"), QStringLiteral("02.01.2020 08:05"), 1);
+        QCOMPARE(DatumFrage(m_kamera, KameraDateien(m_kamera)),
+            QStringLiteral("Die Fotos sind zwischen dem 24.12.2019 14:33:00\rund dem 02.01.2020 08:05:00 aufgenommen "
+                           "worden.\rIst das richtig so?"));
+        QCOMPARE(DatumFrage(m_kamera, QStringList()),
+            QStringLiteral("Die Fotos sind zwischen dem 30.12.1899 00:00:00\rund dem 30.12.1899 00:00:00 aufgenommen "
+                           "worden.\rIst das richtig so?"));
+    }
+
+    // Suggestions from mount points: DCIM in any letter case, its sub-folders with files, the
+    // store level of camera mounts; empty folders and media without DCIM are left out.
+    void kameraVorschlaege()
+    {
+        const QString m = m_tmp->path() + QLatin1String("/media/");
+        const QStringList ordner = { "KARTE/DCIM/100CANON", "KARTE/DCIM/101CANON", "KARTE/DCIM/MISC",
+            "HANDY/dcim/Camera", "STICK/Fotos", "gphoto2:host=Nikon/store_00010001/DCIM/100NIKON" };
+        for (const QString &o : ordner)
+            QVERIFY(QDir().mkpath(m + o));
+        kelDateiSchreiben(m + QLatin1String("KARTE/DCIM/100CANON/IMG_0001.JPG"), "x");
+        kelDateiSchreiben(m + QLatin1String("KARTE/DCIM/101CANON/IMG_0101.JPG"), "x");
+        kelDateiSchreiben(m + QLatin1String("HANDY/dcim/Camera/20191224_1433.jpg"), "x");
+        kelDateiSchreiben(m + QLatin1String("STICK/Fotos/a.jpg"), "x");
+        kelDateiSchreiben(m + QLatin1String("gphoto2:host=Nikon/store_00010001/DCIM/100NIKON/DSC_0001.JPG"), "x");
+        const QStringList wurzeln = { m + "KARTE", m + "HANDY/", m + "STICK", m + "gphoto2:host=Nikon" };
+        QCOMPARE(KameraVorschlaege(wurzeln),
+            QStringList({ m + "gphoto2:host=Nikon/store_00010001/DCIM/100NIKON/", m + "HANDY/dcim/Camera/",
+                m + "KARTE/DCIM/100CANON/", m + "KARTE/DCIM/101CANON/" }));
+    }
+};
+
+KEL_TEST_MAIN(KameraTest)
+#include "kamera_test.moc"

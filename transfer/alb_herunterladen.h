@@ -1,0 +1,89 @@
+#pragma once
+
+#include "archive/alb_tools.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <sys/types.h>
+
+class TkelFortschritt;
+class TkelUiServices;
+
+// The camera download without a window: every plain file of the camera folder goes into the
+// day folder of its file time under the archive's base folder. No file is lost on the way:
+//   - each file is copied to a hidden temporary name in its day folder, flushed to disk
+//     (file and folder) and only then renamed to its name, with the camera file's time;
+//   - before the rename the copy is read back from the disk and compared with what was read
+//     from the camera (size and checksum); a copy that differs is removed again and the camera
+//     file stays where it is ("nicht überprüft");
+//   - a camera file is deleted only after its copy passed that check and is in place;
+//   - a name that is taken in the day folder by the same content is skipped (not counted, not
+//     deleted); by a different photo (two cameras, one IMG_0001.JPG) the file goes in under the
+//     next free name IMG_0001_2.JPG, _3, …, and a copy already made under such a name counts
+//     as taken, so a second run copies nothing;
+//   - a failure that leaves no sense in going on (a full disk, a folder that refuses writes, a
+//     camera that vanished) ends the run with an error; what was copied before is complete.
+
+struct TkelHerunterladenAuftrag
+{
+    QString kamera; // the camera folder C, with trailing '/'
+    QString ziel; // the archive's base folder Z, with trailing '/'
+    Datumsform form = Datumsform::JJJJMMTT;
+    bool loeschen = false; // delete each camera file once its copy is verified
+    int korrekturTage = 0; // added to every file's date before its day folder is chosen
+
+    // Seams for tests: the write of each chunk of a copy (default ::write), and a call before
+    // each file is copied, with the camera file's name.
+    std::function<ssize_t(int fd, const char *daten, size_t laenge)> schreiben;
+    std::function<void(const QString &name)> vorDerKopie;
+};
+
+struct TkelHerunterladenErgebnis
+{
+    int anzahl = 0; // files copied into the archive
+    QStringList kopiert; // their paths in the archive, in list order
+    QStringList nichtUeberprueft; // camera paths whose copy failed the check; they stay
+    bool abgebrochen = false; // the user cancelled in the progress window
+    bool ohneSchreibrechte = false; // a day folder could not be created; the run ended there
+
+    // "Es wurden N Dateien heruntergeladen.", followed by one line per file whose copy failed
+    // the check.
+    QString Meldungstext() const;
+};
+
+// The names of the plain files of the camera folder ("*.*": every kind of file; hidden files and
+// sub-folders are not listed), sorted by name ignoring letter case.
+QStringList KameraDateien(const QString &kamera);
+
+// The date-check question about the first and last file time of the list (the zero date
+// 30.12.1899 when the list is empty).
+QString DatumFrage(const QString &kamera, const QStringList &dateien);
+
+// The day folder (with trailing '/') that a file of that time goes into.
+QString TagesOrdner(const QString &ziel, const QDateTime &zeit, Datumsform form, int korrekturTage);
+
+// Runs the download. `gezeigt` is called with each camera file's name once its copy is in the
+// archive (the window shows that photo). Messages through `ui`: "Sie haben keine Schreibrechte
+// für \r" + day folder (the run ends, ohneSchreibrechte), "Die Datei \r…\r konnte nicht
+// gelöscht werden." per camera file that cannot be deleted (the run goes on). Any other
+// failure stops the meter, shows "Fehler beim Herunterladen der Bilder." and is thrown on
+// (TkelFehler with the system's reason) to the general error display. The meter is started
+// with the number of files and a cancel button and always ended without closing message.
+TkelHerunterladenErgebnis Herunterladen(TkelUiServices &ui, TkelFortschritt &meter,
+    const TkelHerunterladenAuftrag &auftrag, const std::function<void(const QString &name)> &gezeigt = {});
+
+// Two files hold the same bytes (false when either cannot be read).
+bool GleicherInhalt(const QString &a, const QString &b);
+
+// The camera folders that removable media offer: for each mount point under /media/<user>/,
+// /run/media/<user>/ and each gvfs mount under /run/user/<uid>/gvfs/, its DCIM folder (any
+// letter case) when that holds files itself, and each of its sub-folders that holds files.
+// Each with trailing '/', sorted in the program's text order.
+QStringList KameraVorschlaege();
+// The same for given mount points (tests pass their own).
+QStringList KameraVorschlaege(const QStringList &wurzeln);
+// The mount points of removable media as described above.
+QStringList KameraWurzeln();
