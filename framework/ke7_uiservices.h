@@ -33,6 +33,10 @@ public:
     // Folder chooser; `folder` comes back with a trailing '/'.
     virtual bool verzeichnisWaehlen(const QString &titel, QString &folder) = 0;
     virtual bool schriftWaehlen(QFont &font) = 0;
+    // Asks for a whole number between `minimum` and `maximum`, starting with `wert`; true when
+    // the user confirmed, and only then is `wert` changed. Services that cannot ask (headless
+    // runs) keep the default, which answers like a user who cancels.
+    virtual bool zahlEingeben(const QString &titel, const QString &text, int minimum, int maximum, int &wert);
 
     // Busy indication and status hint.
     virtual void setWarteCursor(bool an) = 0;

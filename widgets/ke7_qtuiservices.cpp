@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStatusTipEvent>
@@ -62,6 +63,15 @@ QWidget *TkelQtUiServices::parentWidget() const
     if (m_hauptfenster)
         return m_hauptfenster;
     return QApplication::activeWindow();
+}
+
+bool TkelQtUiServices::zahlEingeben(const QString &titel, const QString &text, int minimum, int maximum, int &wert)
+{
+    bool ok = false;
+    const int eingabe = QInputDialog::getInt(parentWidget(), titel, boxText(text), wert, minimum, maximum, 1, &ok);
+    if (ok)
+        wert = eingabe;
+    return ok;
 }
 
 void TkelQtUiServices::nachricht(Art art, const QString &text)

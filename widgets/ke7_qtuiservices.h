@@ -26,6 +26,7 @@ public:
                         QString &path) override;
     bool verzeichnisWaehlen(const QString &titel, QString &folder) override;
     bool schriftWaehlen(QFont &font) override;
+    bool zahlEingeben(const QString &titel, const QString &text, int minimum, int maximum, int &wert) override;
     void setWarteCursor(bool an) override;
     void setHinweis(const QString &text) override;
     void ereignisseVerarbeiten() override;

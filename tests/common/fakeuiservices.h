@@ -23,6 +23,7 @@ public:
     QQueue<QString> dateiAntworten;
     QQueue<QString> verzeichnisAntworten;
     QQueue<QFont> schriftAntworten;
+    QQueue<int> zahlAntworten; // answers to zahlEingeben(); an empty queue cancels
     QStringList hinweise;
     int warteCursorTiefe = 0;
     QStringList dialogTitel;   // titles of the file/folder dialogs that were opened
@@ -59,6 +60,15 @@ public:
         if (schriftAntworten.isEmpty())
             return false;
         font = schriftAntworten.dequeue();
+        return true;
+    }
+    bool zahlEingeben(const QString &titel, const QString &text, int minimum, int maximum, int &wert) override
+    {
+        dialogTitel.append(titel);
+        boxes.append({Art::Frage, text});
+        if (zahlAntworten.isEmpty())
+            return false;
+        wert = qBound(minimum, zahlAntworten.dequeue(), maximum);
         return true;
     }
     void setWarteCursor(bool an) override { warteCursorTiefe += an ? 1 : -1; }
