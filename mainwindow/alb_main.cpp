@@ -20,6 +20,7 @@
 #include "mainwindow/alb_titeleingabe.h"
 #include "search/alb_suche.h"
 #include "transfer/alb_export.h"
+#include "transfer/alb_kamera.h"
 #include "web/alb_htmlcreator.h"
 
 #include <QAction>
@@ -339,8 +340,11 @@ void Tam_Main::aktionenBauen()
         "ax_DiaShow_Start", QStringLiteral("Diashow starten"), QString(), [this] { ax_DiaShow_StartExecute(); });
     ax_DiaShow_Stop
         = aktion("ax_DiaShow_Stop", QStringLiteral("Diashow beenden"), QString(), [this] { ax_DiaShow_StopExecute(); });
-    ax_Kamera = aktion(
-        "ax_Kamera", QStringLiteral("Kamera"), QStringLiteral("Bilder von der Kamera herunterladen"), nochNicht);
+    ax_Kamera = aktion("ax_Kamera", QStringLiteral("Kamera"), QStringLiteral("Bilder von der Kamera herunterladen"),
+        [this, b] {
+            if (am_Kamera(m_ui)->Importieren(m_grundpfad))
+                b->RefreshVerzeichnisDat();
+        });
     ax_Rotate_R = aktion("ax_Rotate_R", QStringLiteral("nach Rechts drehen"), QString(), [this] { bildDrehen(90); });
     ax_Rotate_L = aktion("ax_Rotate_L", QStringLiteral("nach Linnks drehen"), QString(), [this] { bildDrehen(270); });
     ax_SaveAs = aktion(
@@ -428,12 +432,6 @@ void Tam_Main::aktionenBauen()
     ax_TagVor->setShortcut(QKeySequence(Qt::Key_PageDown));
     ax_TagZur->setShortcut(QKeySequence(Qt::Key_PageUp));
 
-    // Commands whose work comes with the camera: present, but neither offered nor reachable by key yet.
-    const QList<QAction *> spaeter = { ax_Kamera };
-    for (QAction *a : spaeter) {
-        a->setEnabled(false);
-        a->setVisible(false);
-    }
     // The exports of the copy list: their buttons show, but stay off until the exports exist.
     for (QAction *a : { ax_kelAlbumHTML, ax_kelAlbumGalleria })
         a->setEnabled(false);
