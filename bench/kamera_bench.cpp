@@ -134,9 +134,15 @@ int main(int argc, char **argv)
                 for (const QString &d : std::as_const(dateien))
                     cpArgs.append(kamera + d);
                 cpArgs.append(zielCp);
+                // sync with the copied files and their folder flushes just those (a bare sync
+                // would also wait for whatever else the shared machine has written).
+                QStringList syncArgs;
+                for (const QString &d : std::as_const(dateien))
+                    syncArgs.append(zielCp + d);
+                syncArgs.append(zielCp);
                 cp.push_back(ms([&] {
                     QProcess::execute(QStringLiteral("cp"), cpArgs);
-                    QProcess::execute(QStringLiteral("sync"), {});
+                    QProcess::execute(QStringLiteral("sync"), syncArgs);
                 }));
             } else {
                 QDir().mkpath(zielWir);

@@ -56,12 +56,13 @@ public:
     }
 };
 
-// The camera dialog's persisted controls in their designed order.
-class Tam_Kamera : public QWidget
+// The camera dialog's persisted controls in their designed order (a stand-in beside the real
+// window, under a name of its own).
+class Tam_KameraProbe : public QWidget
 {
     Q_OBJECT
 public:
-    Tam_Kamera()
+    Tam_KameraProbe()
     {
         auto *l = new QVBoxLayout(this);
         ed_Kamera = new OrdnerWahl(this);
@@ -539,7 +540,7 @@ private slots:
 
     void kameraBeispiel()
     {
-        Tam_Kamera w;
+        Tam_KameraProbe w;
         w.move(100, 80);
         w.resize(700, 500);
         w.ed_Kamera->ordner = QStringLiteral("/media/E/DCIM/");
@@ -548,13 +549,13 @@ private slots:
         w.cx_DatumUeberpruefen->setChecked(true);
         w.rg_modus->setItemIndex(0);
         w.PAR->Speichern();
-        QCOMPARE(abschnittZeilen(QStringLiteral("Tam_Kamera")),
-            QStringList({ "[Tam_Kamera]", "__MAXIMIZED=0", "__ALIGNLEFT=0", "__ALIGNRIGHT=0", "__TOP=80", "__LEFT=100",
+        QCOMPARE(abschnittZeilen(QStringLiteral("Tam_KameraProbe")),
+            QStringList({ "[Tam_KameraProbe]", "__MAXIMIZED=0", "__ALIGNLEFT=0", "__ALIGNRIGHT=0", "__TOP=80", "__LEFT=100",
                 "__WIDTH=700", "__HEIGHT=500", "ed_Kamera=/media/E/DCIM/",
                 "ed_Kamera_Keys_00=/media/E/DCIM/;/media/E/DCIM/;", "cx_Del=0", "cx_DatumUeberpruefen=1",
                 "rg_modus=0" }));
 
-        Tam_Kamera w2;
+        Tam_KameraProbe w2;
         w2.rg_modus->setItemIndex(2);
         w2.PAR->Laden();
         QCOMPARE(w2.pos(), QPoint(100, 80));
@@ -702,11 +703,11 @@ private slots:
         QCOMPARE(abschnittZeilen(QStringLiteral("Tam_Leer")), gespeichert);
 
         // Another window keeps its geometry handling while the main window exists.
-        Tam_Kamera k;
+        Tam_KameraProbe k;
         k.move(11, 12);
         k.resize(400, 300);
         k.PAR->Speichern();
-        QVERIFY(abschnittZeilen(QStringLiteral("Tam_Kamera")).contains(QStringLiteral("__LEFT=11")));
+        QVERIFY(abschnittZeilen(QStringLiteral("Tam_KameraProbe")).contains(QStringLiteral("__LEFT=11")));
     }
 
     void privateDatei()
@@ -744,7 +745,7 @@ private slots:
 
     void schreibenVerweigert()
     {
-        Tam_Kamera w;
+        Tam_KameraProbe w;
         w.cx_Del->setChecked(true);
         w.PAR->Speichern();
         QFile f(datei());
@@ -787,11 +788,11 @@ private slots:
     // was there whole: erase and write are one write.
     void verweigertLaesstAbschnitt()
     {
-        Tam_Kamera w;
+        Tam_KameraProbe w;
         w.cx_Del->setChecked(true);
         w.resize(321, 234);
         w.PAR->Speichern();
-        const QStringList vorher = abschnittZeilen(QStringLiteral("Tam_Kamera"));
+        const QStringList vorher = abschnittZeilen(QStringLiteral("Tam_KameraProbe"));
         QVERIFY(vorher.contains(QStringLiteral("cx_Del=1")));
 
         auto *kaputt = new QCheckBox(&w);
@@ -804,11 +805,11 @@ private slots:
         } catch (const TkelFehler &e) {
             QCOMPARE(e.text(), QStringLiteral("In %1 kann nicht geschrieben werden").arg(datei()));
         }
-        QCOMPARE(abschnittZeilen(QStringLiteral("Tam_Kamera")), vorher);
+        QCOMPARE(abschnittZeilen(QStringLiteral("Tam_KameraProbe")), vorher);
         // The next save without the bad control works as before.
         delete kaputt;
         w.PAR->Speichern();
-        QVERIFY(abschnittZeilen(QStringLiteral("Tam_Kamera")).contains(QStringLiteral("cx_Del=0")));
+        QVERIFY(abschnittZeilen(QStringLiteral("Tam_KameraProbe")).contains(QStringLiteral("cx_Del=0")));
     }
 
     // ---- Settings folder and file name ----------------------------------------------------

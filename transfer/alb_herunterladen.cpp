@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QStorageInfo>
 
 #include <cerrno>
@@ -181,15 +182,11 @@ void ordnerSynchronisieren(const QString &ordner)
 }
 
 // Reads a whole file through the checksum; false when it cannot be read to its end.
-bool summeLesen(const QString &pfad, Pruefsumme &summe, char *puffer, bool vonPlatte)
+bool summeLesen(const QString &pfad, Pruefsumme &summe, char *puffer)
 {
     Deskriptor d(::open(pfadBytes(pfad).constData(), O_RDONLY | O_CLOEXEC));
     if (d.fd() < 0)
         return false;
-    // The copy was flushed, so its pages are clean: dropping them makes the read below come
-    // from the disk and not from what the kernel still holds of the write.
-    if (vonPlatte)
-        ::posix_fadvise(d.fd(), 0, 0, POSIX_FADV_DONTNEED);
     ::posix_fadvise(d.fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
     for (;;) {
         const ssize_t n = ::read(d.fd(), puffer, kStueck);
@@ -328,6 +325,7 @@ public:
             werfen(ziel, "angelegt", temp.fehler());
 
         Pruefsumme gelesen;
+        off64_t geschrieben = 0;
         for (;;) {
             const ssize_t r = ::read(q.fd(), m_puffer.get(), kStueck);
             if (r < 0) {
@@ -339,6 +337,10 @@ public:
                 break;
             gelesen.dazu(reinterpret_cast<const unsigned char *>(m_puffer.get()), size_t(r));
             schreibenGanz(temp, ziel, m_puffer.get(), size_t(r));
+            // Write-back of this chunk starts now, while the next one is read, so the fsync
+            // below waits only for the last chunks instead of the whole file.
+            ::sync_file_range(temp.fd(), geschrieben, r, SYNC_FILE_RANGE_WRITE);
+            geschrieben += r;
         }
 
         // The camera file's time, to the nanosecond.
@@ -353,7 +355,7 @@ public:
         bool gut = gelesen.laenge() == uint64_t(qs.st_size);
         if (gut) {
             Pruefsumme zurueck;
-            gut = summeLesen(temp.pfad(), zurueck, m_puffer.get(), true) && zurueck.laenge() == gelesen.laenge()
+            gut = summeLesen(temp.pfad(), zurueck, m_puffer.get()) && zurueck.laenge() == gelesen.laenge()
                 && zurueck.wert() == gelesen.wert();
         }
         if (!gut)
@@ -371,8 +373,21 @@ public:
                 return Ausgang::Vorhanden;
         }
         temp.eingesetzt();
-        ordnerSynchronisieren(ordner);
+        // The new name must be on disk before the camera file goes; without deleting, one
+        // flush of each folder at the end of the run is enough.
+        if (m_auftrag.loeschen)
+            ordnerSynchronisieren(ordner);
+        else
+            m_offeneOrdner.insert(ordner);
         return Ausgang::Kopiert;
+    }
+
+    // Flushes the folders whose new names are not yet on disk.
+    void ordnerAbschliessen()
+    {
+        for (const QString &o : std::as_const(m_offeneOrdner))
+            ordnerSynchronisieren(o);
+        m_offeneOrdner.clear();
     }
 
 private:
@@ -395,6 +410,7 @@ private:
 
     const TkelHerunterladenAuftrag &m_auftrag;
     std::unique_ptr<char[]> m_puffer;
+    QSet<QString> m_offeneOrdner;
 };
 
 // Creates the day folder with its missing parents and flushes the new entries, so that a
@@ -481,6 +497,7 @@ TkelHerunterladenErgebnis Herunterladen(TkelUiServices &ui, TkelFortschritt &met
 {
     TkelHerunterladenErgebnis ergebnis;
     bool gestartet = false;
+    Kopierer kopierer(auftrag);
     try {
         const QString c = MitSchraegstrich(auftrag.kamera);
         const QString z = MitSchraegstrich(auftrag.ziel);
@@ -490,7 +507,6 @@ TkelHerunterladenErgebnis Herunterladen(TkelUiServices &ui, TkelFortschritt &met
         const QStringList dateien = KameraDateien(c);
         meter.StartWarten(int(dateien.size()), true);
         gestartet = true;
-        Kopierer kopierer(auftrag);
         for (const QString &name : dateien) {
             if (meter.Abgebrochen()) {
                 ergebnis.abgebrochen = true;
@@ -502,6 +518,7 @@ TkelHerunterladenErgebnis Herunterladen(TkelUiServices &ui, TkelFortschritt &met
                 werfen(quelle, "gelesen", ENOENT);
             const QString d = TagesOrdner(z, zeit, auftrag.form, auftrag.korrekturTage);
             if (!tagesOrdnerAnlegen(z, d)) {
+                kopierer.ordnerAbschliessen();
                 Fehlermeldung(ui, QStringLiteral("Sie haben keine Schreibrechte für \r") + d);
                 ergebnis.ohneSchreibrechte = true;
                 meter.Beenden(false);
@@ -529,8 +546,10 @@ TkelHerunterladenErgebnis Herunterladen(TkelUiServices &ui, TkelFortschritt &met
         }
         if (!ergebnis.abgebrochen && meter.Abgebrochen())
             ergebnis.abgebrochen = true;
+        kopierer.ordnerAbschliessen();
         meter.Beenden(false);
     } catch (...) {
+        kopierer.ordnerAbschliessen();
         if (gestartet)
             meter.Beenden(false);
         Meldung(ui, QStringLiteral("Fehler beim Herunterladen der Bilder."));

@@ -14,12 +14,13 @@ class TkelUiServices;
 
 // The camera download without a window: every plain file of the camera folder goes into the
 // day folder of its file time under the archive's base folder. No file is lost on the way:
-//   - each file is copied to a hidden temporary name in its day folder, flushed to disk
-//     (file and folder) and only then renamed to its name, with the camera file's time;
-//   - before the rename the copy is read back from the disk and compared with what was read
-//     from the camera (size and checksum); a copy that differs is removed again and the camera
-//     file stays where it is ("nicht überprüft");
-//   - a camera file is deleted only after its copy passed that check and is in place;
+//   - each file is copied to a hidden temporary name in its day folder, flushed to disk and
+//     only then renamed to its name (never over another file), with the camera file's time;
+//     the folder is flushed before the camera file is deleted, else once at the end of the run;
+//   - before the rename the flushed copy is read back and compared with what was read from the
+//     camera (size and checksum); a copy that differs is removed again and the camera file
+//     stays where it is ("nicht überprüft");
+//   - a camera file is deleted only after its copy passed that check and its name is on disk;
 //   - a name that is taken in the day folder by the same content is skipped (not counted, not
 //     deleted); by a different photo (two cameras, one IMG_0001.JPG) the file goes in under the
 //     next free name IMG_0001_2.JPG, _3, …, and a copy already made under such a name counts
