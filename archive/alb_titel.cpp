@@ -6,16 +6,31 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
+
+namespace {
+
+// A bare stat: QFileInfo's own bookkeeping costs more than the system call, and a search
+// index build asks this twice for each of thousands of day folders.
+bool istDatei(const QString &pfad)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(pfad).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+} // namespace
 
 QString TitelDateiPfad(const QString &ordner, const QString &name)
 {
     const QString basis = MitSchraegstrich(ordner);
     const QString gross = basis + Grossbuchstaben(name);
-    if (QFileInfo(gross).isFile())
+    if (istDatei(gross))
         return gross;
     const QString genau = basis + name;
-    if (QFileInfo(genau).isFile())
+    if (istDatei(genau))
         return genau;
     // The file system is case-sensitive, the stores' names are not: an album.dat written by
     // another program still counts. Of several spellings the first in code order wins, so the

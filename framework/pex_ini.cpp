@@ -5,15 +5,19 @@
 #include "framework/ke7_str.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QLoggingCategory>
 #include <QSet>
 #include <QStringView>
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -317,18 +321,45 @@ void dekodieren(Ini &ini)
 Ini laden(const QString &datei)
 {
     Ini ini;
-    const QFileInfo info(datei);
-    if (!info.exists())
+    // One open and one fstat instead of a stat before the open: a search index build reads
+    // thousands of small stores, and each path lookup costs as much as the read itself.
+    // O_NONBLOCK keeps a FIFO from blocking the open; only regular files are read.
+    const int fd = ::open(QFile::encodeName(datei).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT && errno != ENOTDIR && !datei.isEmpty())
+            ini.zustand = Zustand::Unlesbar;
         return ini;
+    }
     ini.zustand = Zustand::Unlesbar;
-    // Only regular files: a FIFO or device could block the reader or never end.
-    if (!info.isFile() || info.size() > kDateiGrenze)
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kDateiGrenze) {
+        ::close(fd);
         return ini;
-    QFile f(datei);
-    if (!f.open(QIODevice::ReadOnly))
-        return ini;
-    ini.roh = f.readAll();
-    if (f.error() != QFileDevice::NoError || ini.roh.size() > kDateiGrenze) {
+    }
+    ini.roh.resize(qsizetype(st.st_size));
+    qsizetype gelesen = 0;
+    bool fehler = false;
+    for (;;) {
+        if (gelesen == ini.roh.size()) {
+            // The file grew since the fstat: read on, within the limit.
+            if (ini.roh.size() > kDateiGrenze)
+                break;
+            ini.roh.resize(ini.roh.size() + 4096);
+        }
+        const ssize_t n = ::read(fd, ini.roh.data() + gelesen, size_t(ini.roh.size() - gelesen));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fehler = true;
+            break;
+        }
+        if (n == 0)
+            break;
+        gelesen += n;
+    }
+    ::close(fd);
+    ini.roh.truncate(gelesen);
+    if (fehler || ini.roh.size() > kDateiGrenze) {
         ini.roh.clear();
         return ini;
     }

@@ -11,6 +11,7 @@
 
 #include <QCollatorSortKey>
 #include <QFileInfo>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <numeric>
@@ -236,19 +237,25 @@ void TkelSuchIndex::AddYear(int jahr)
     const QString jahresOrdner = m_grundpfad + QString::number(jahr) + QLatin1Char('/');
     QStringList tage;
     VerzeichnisseToItems(jahresOrdner, tage);
-    m_saetze.reserve(m_saetze.size() + tage.size());
-    for (const QString &name : qAsConst(tage)) {
-        TkelSuchSatz satz;
+    // Opening and reading each day's title store is most of a build and the days do not depend
+    // on one another, so they are read on all cores.
+    QVector<TkelSuchSatz> neu = QtConcurrent::blockingMapped<QVector<TkelSuchSatz>>(
+        tage, [jahr, &jahresOrdner](const QString &name) {
+            TkelSuchSatz satz;
+            satz.jahr = jahr;
+            satz.datum = Tagesdatum(name);
+            if (!satz.datum.isValid())
+                satz.datum = JahresAnfang(jahr);
+            satz.pfad = QString::number(jahr) + QLatin1Char('/') + name;
+            satz.titel = TitelKappen(AlbumTitelLesen(jahresOrdner + name));
+            if (TextGleich(TrimBlanks(satz.titel), kOhneTitel))
+                satz.titel = name;
+            Vorbereiten(satz);
+            return satz;
+        });
+    // Left to QVector's own growth: reserving the exact size per year copied all earlier years again.
+    for (TkelSuchSatz &satz : neu) {
         satz.recId = naechsteId();
-        satz.jahr = jahr;
-        satz.datum = Tagesdatum(name);
-        if (!satz.datum.isValid())
-            satz.datum = JahresAnfang(jahr);
-        satz.pfad = QString::number(jahr) + QLatin1Char('/') + name;
-        satz.titel = TitelKappen(AlbumTitelLesen(jahresOrdner + name));
-        if (TextGleich(TrimBlanks(satz.titel), kOhneTitel))
-            satz.titel = name;
-        Vorbereiten(satz);
         m_saetze.append(std::move(satz));
     }
 }
