@@ -336,6 +336,32 @@ private slots:
         QVERIFY(QDir(c.web).isEmpty());
     }
 
+    void schreibgeschuetzterWebOrdner()
+    {
+        // A web folder the user may not write to (by its mode bits, so it holds for root too):
+        // a German message, and the pages already there stay as they were.
+        Archiv a;
+        Lauf l;
+        l.start(a, QString(), QStringLiteral("2010"));
+        const QByteArray vorher = kelDateiLesen(a.web + QStringLiteral("index.html"));
+        QVERIFY(!vorher.isEmpty());
+        QVERIFY(::chmod(QFile::encodeName(a.web).constData(), 0555) == 0);
+        Lauf m;
+        QString meldung;
+        try {
+            m.start(a, QStringLiteral("Neu"), QString());
+        } catch (const TkelFehler &f) {
+            meldung = f.text();
+        } catch (const TkelAbbruch &) {
+            meldung = m.ui.texte().join('\n');
+        }
+        ::chmod(QFile::encodeName(a.web).constData(), 0755);
+        QVERIFY2(meldung.endsWith(QStringLiteral("kann nicht geschrieben werden: Das Verzeichnis ist schreibgeschützt.")),
+            qPrintable(meldung));
+        QCOMPARE(kelDateiLesen(a.web + QStringLiteral("index.html")), vorher);
+        QVERIFY(!QFile::exists(a.web + QStringLiteral("2011")));
+    }
+
     void kodierungDerSeiten()
     {
         Archiv a;
