@@ -17,6 +17,7 @@
 #include "tests/common/kel_test.h"
 #include "widgets/ke7_application.h"
 #include "framework/ke7_error.h"
+#include "framework/ke7_sys.h"
 #include "framework/ke7_keycombomodel.h"
 
 #include <QAction>
@@ -844,6 +845,36 @@ private slots:
         // The export leaves the position alone.
         QCOMPARE(w->cb_Tage->Key(), m_grund + QStringLiteral("2011/20110202"));
         QVERIFY(ui.boxes.isEmpty());
+    }
+
+    void veroeffentlichenAusDemMenue()
+    {
+        // Switched on in the settings, the photo menu's two entries publish the selected year or all.
+        const QString web = m_dir.path() + QStringLiteral("/www/");
+        QDir().mkpath(web);
+        einstellungen(m_grund);
+        {
+            TpexIniFile ini(iniDatei());
+            ini.writeString(
+                QStringLiteral("Tam_ParGlobal"), QStringLiteral("ED_EXPORTTOHTML_ENABLED"), QStringLiteral("1"));
+            ini.writeString(QStringLiteral("Tam_ParGlobal"), QStringLiteral("ED_EXPORTTOHTML_PFAD"), web);
+            ini.writeString(
+                QStringLiteral("Tam_ParGlobal"), QStringLiteral("ED_EXPORTTOHTML_PFAD_Keys_00"), KeyListEntry(web, web));
+        }
+        DatenOrdnerHinzufuegen(qEnvironmentVariable("KEL_DATA"));
+        FakeUiServices ui;
+        auto w = starten(ui);
+        QVERIFY(w->ax_HTMLCreator->isVisible());
+        QVERIFY(w->ax_HTMLCreator_All->isVisible());
+        w->ax_HTMLCreator->trigger();
+        QVERIFY(QFile::exists(web + QStringLiteral("index.html")));
+        QVERIFY(QFile::exists(web + QStringLiteral("2012/20120303/index.html")));
+        QVERIFY(!QFile::exists(web + QStringLiteral("2011")));
+        w->ax_HTMLCreator_All->trigger();
+        QVERIFY(QFile::exists(web + QStringLiteral("2011/20110202/index.html")));
+        // The fixture's photos are empty files: no pictures, but no message either.
+        QVERIFY2(ui.boxes.isEmpty(), qPrintable(ui.texte().join('\n')));
+        QVERIFY(w->isVisible());
     }
 
     void ohneJpegtran()
