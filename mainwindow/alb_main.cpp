@@ -22,6 +22,7 @@
 #include "transfer/alb_export.h"
 #include "transfer/alb_kamera.h"
 #include "web/alb_htmlcreator.h"
+#include "web/alb_exporttohtml.h"
 
 #include <QAction>
 #include <QApplication>
@@ -403,7 +404,12 @@ void Tam_Main::aktionenBauen()
     });
     ax_kelAlbumSpeichern = aktion(
         "ax_kelAlbumSpeichern", QStringLiteral("Speichern"), QString(), [this] { ax_kelAlbumSpeichernExecute(); });
-    ax_kelAlbumHTML = aktion("ax_kelAlbumHTML", QStringLiteral("HTML"), QString(), nochNicht);
+    ax_kelAlbumHTML = aktion("ax_kelAlbumHTML", QStringLiteral("HTML"), QString(), [this] {
+        TkelKeyItems liste;
+        for (int i = 0; i < lb_copy->KeyCount(); ++i)
+            liste.append({ lb_copy->Items().at(i), lb_copy->KeyList().at(i) });
+        am_ExportToHTML(m_ui)->ExportStarten(Grundpfad(), liste, AlbumDatei());
+    });
     ax_kelAlbumGalleria = aktion("ax_kelAlbumGalleria", QStringLiteral("Galleria / Malihu"), QString(), nochNicht);
     ax_kelAlbumDel = aktion("ax_kelAlbumDel", QStringLiteral("Eintrag aus Album entfernen"), QString(),
         [this] { ax_kelAlbumDelExecute(); });
@@ -433,7 +439,7 @@ void Tam_Main::aktionenBauen()
     ax_TagZur->setShortcut(QKeySequence(Qt::Key_PageUp));
 
     // The exports of the copy list: their buttons show, but stay off until the exports exist.
-    for (QAction *a : { ax_kelAlbumHTML, ax_kelAlbumGalleria })
+    for (QAction *a : { ax_kelAlbumGalleria })
         a->setEnabled(false);
 
     // The copy panel's buttons and context menu.
