@@ -166,7 +166,9 @@ QString ausgabeFehler(const QString &ausgabe, const QByteArray &bytes, int breit
         return QStringLiteral("Das Ergebnis ist keine vollständige JPEG-Datei.");
     try {
         TkelJpegLeser leser(ausgabe);
-        if (leser.breite() != hoehe || leser.hoehe() != breite)
+        // The turned size, less the partial MCU trimmed at one edge (an MCU is at most 32 pixels).
+        const auto passt = [](int ist, int soll) { return ist <= soll && ist > soll - 32; };
+        if (!passt(leser.breite(), hoehe) || !passt(leser.hoehe(), breite))
             return QStringLiteral("Das Ergebnis hat nicht die gedrehte Größe.");
         leser.starten();
         leser.beenden();
@@ -262,8 +264,11 @@ QByteArray ExifText(const QByteArray &jpeg, quint16 tag)
 
 QStringList DrehenParameter(int grad, const QString &foto, const QString &ausgabe)
 {
-    return { QStringLiteral("-copy"), QStringLiteral("all"), QStringLiteral("-rotate"), QString::number(grad),
-        QStringLiteral("-outfile"), ausgabe, foto };
+    // Without -trim the blocks of a partial last MCU row or column cannot be turned and stay
+    // where they were: a phone photo of 4000x3000 in 4:2:0 came back shifted by 8 pixels with a
+    // strip of garbage at one edge. Trimmed, it loses those few edge pixels once and stays clean.
+    return { QStringLiteral("-copy"), QStringLiteral("all"), QStringLiteral("-trim"), QStringLiteral("-rotate"),
+        QString::number(grad), QStringLiteral("-outfile"), ausgabe, foto };
 }
 
 bool BildDrehen(TkelUiServices &ui, const QString &jpegtran, const QString &foto, int grad)

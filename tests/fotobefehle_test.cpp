@@ -154,7 +154,7 @@ private slots:
         const QFileDevice::Permissions modus = QFile(bild).permissions();
         const QString referenz = o + QStringLiteral(".referenz.jpg");
         QCOMPARE(QProcess::execute(m_jpegtran,
-                     { "-rotate", QString::number(grad), "-outfile", referenz, foto(QStringLiteral("Canon_40D.jpg")) }),
+                     { "-trim", "-rotate", QString::number(grad), "-outfile", referenz, foto(QStringLiteral("Canon_40D.jpg")) }),
             0);
 
         FakeUiServices ui;
@@ -171,6 +171,53 @@ private slots:
         QCOMPARE(inhalt(o), QStringList({ ".referenz.jpg", "Iguana mit Blank.jpg" }));
     }
 
+    // Photos whose size is not a whole number of MCUs (4:2:0 with 360 rows, 4:2:2, 4:4:4 with
+    // 68 rows): the turned photo shows the original turned, not shifted with a strip of
+    // untransformed blocks at one edge.
+    void drehenRandbloecke_data()
+    {
+        QTest::addColumn<QString>("bildName");
+        QTest::addColumn<int>("grad");
+        for (const char *name : { "Canon_PowerShot_S40.jpg", "Nikon_COOLPIX_P1.jpg", "Canon_40D.jpg",
+                 "Fujifilm_FinePix_E500.jpg" }) {
+            QTest::addRow("%s right", name) << QString::fromLatin1(name) << 90;
+            QTest::addRow("%s left", name) << QString::fromLatin1(name) << 270;
+        }
+    }
+
+    void drehenRandbloecke()
+    {
+        QFETCH(QString, bildName);
+        QFETCH(int, grad);
+        const QString o = ordner(QStringLiteral("randbloecke"));
+        const QString bild = o + bildName;
+        kopieren(foto(bildName), bild);
+        const QImage vorher = pixel(bild).convertToFormat(QImage::Format_RGB32);
+        FakeUiServices ui;
+        QVERIFY(BildDrehen(ui, m_jpegtran, bild, grad));
+        QVERIFY2(ui.boxes.isEmpty(), qPrintable(ui.letzterText()));
+        const QImage nachher = pixel(bild).convertToFormat(QImage::Format_RGB32);
+        // At most the partial MCU is gone, at the edge the turn cannot carry.
+        QVERIFY(nachher.width() <= vorher.height() && nachher.width() > vorher.height() - 32);
+        QVERIFY(nachher.height() <= vorher.width() && nachher.height() > vorher.width() - 32);
+        const QImage erwartet = vorher.copy(0, 0, nachher.height(), nachher.width())
+                                    .transformed(QTransform().rotate(grad))
+                                    .convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(erwartet.size(), nachher.size());
+        qint64 summe = 0;
+        for (int y = 0; y < nachher.height(); ++y) {
+            const auto *a = reinterpret_cast<const QRgb *>(erwartet.constScanLine(y));
+            const auto *b = reinterpret_cast<const QRgb *>(nachher.constScanLine(y));
+            for (int x = 0; x < nachher.width(); ++x)
+                summe += std::abs(qRed(a[x]) - qRed(b[x])) + std::abs(qGreen(a[x]) - qGreen(b[x]))
+                    + std::abs(qBlue(a[x]) - qBlue(b[x]));
+        }
+        // Decoding the turned coefficients rounds a little differently; a shifted picture is
+        // off by tens of levels.
+        const double mittel = double(summe) / (3.0 * nachher.width() * nachher.height());
+        QVERIFY2(mittel < 3.0, qPrintable(QString::number(mittel)));
+    }
+
     void drehenScheitert_data()
     {
         QTest::addColumn<QString>("werkzeug"); // shell body of a fake jpegtran; empty: the real one
@@ -178,7 +225,7 @@ private slots:
         QTest::addColumn<QString>("art"); // "" normal, "nurLesen" photo, "ordnerNurLesen", "kaputt"
         QTest::addColumn<QString>("meldung"); // part of the message
 
-        // The tool's arguments: -copy all -rotate N -outfile OUT IN.
+        // The tool's arguments: -copy all -trim -rotate N -outfile OUT IN.
         QTest::newRow("tool fails with 1") << "exit 1"
                                            << "Canon_40D.jpg"
                                            << ""
@@ -191,11 +238,11 @@ private slots:
                                       << "Canon_40D.jpg"
                                       << ""
                                       << "Das angegebene Verzeichnis/Datei existiert nicht.";
-        QTest::newRow("output cut short") << "head -c 3000 \"$7\" > \"$6\"; exit 0"
+        QTest::newRow("output cut short") << "head -c 3000 \"$8\" > \"$7\"; exit 0"
                                           << "Canon_40D.jpg"
                                           << ""
                                           << "kein vollständiges Ergebnis";
-        QTest::newRow("output not turned") << "cat \"$7\" > \"$6\"; exit 0"
+        QTest::newRow("output not turned") << "cat \"$8\" > \"$7\"; exit 0"
                                            << "Canon_40D.jpg"
                                            << ""
                                            << "nicht die gedrehte Größe";
@@ -263,8 +310,8 @@ private slots:
     void drehenParameter()
     {
         QCOMPARE(DrehenParameter(90, "/a b/x.jpg", "/a b/.~x.jpg.1"),
-            QStringList({ "-copy", "all", "-rotate", "90", "-outfile", "/a b/.~x.jpg.1", "/a b/x.jpg" }));
-        QCOMPARE(DrehenParameter(270, "x", "y").at(3), QStringLiteral("270"));
+            QStringList({ "-copy", "all", "-trim", "-rotate", "90", "-outfile", "/a b/.~x.jpg.1", "/a b/x.jpg" }));
+        QCOMPARE(DrehenParameter(270, "x", "y").at(4), QStringLiteral("270"));
     }
 
     void exifOrientierung_data()
@@ -657,11 +704,13 @@ private slots:
         // Ctrl+R: the photo on disk and in the view is turned, the focus on ">".
         const QSize vorher = groesse(tag + QStringLiteral("a.jpg"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::ControlModifier);
-        QCOMPARE(groesse(tag + QStringLiteral("a.jpg")), vorher.transposed());
+        // 68 rows are not a whole number of 8-row blocks: the last partial one is trimmed.
+        const QSize gedreht = groesse(tag + QStringLiteral("a.jpg"));
+        QCOMPARE(gedreht, QSize(64, vorher.width()));
         QCOMPARE(w->foto->BildDateiname(), tag + QStringLiteral("a.jpg"));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->bb_BildVor));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::ControlModifier);
-        QCOMPARE(groesse(tag + QStringLiteral("a.jpg")), vorher);
+        QCOMPARE(groesse(tag + QStringLiteral("a.jpg")), gedreht.transposed());
         QVERIFY(ui.boxes.isEmpty());
 
         // Ctrl+S into the save folder, which the next save starts in.
