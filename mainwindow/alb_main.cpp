@@ -21,6 +21,7 @@
 #include "search/alb_suche.h"
 #include "transfer/alb_export.h"
 #include "transfer/alb_kamera.h"
+#include "web/alb_exporttogalleria.h"
 #include "web/alb_htmlcreator.h"
 #include "web/alb_exporttohtml.h"
 
@@ -315,7 +316,6 @@ template <class F> QAction *Tam_Main::aktion(const char *name, const QString &ca
 void Tam_Main::aktionenBauen()
 {
     Tam_Browse *b = m_browse;
-    auto nochNicht = [] {};
 
     ax_JahrZur = aktion("ax_JahrZur", QStringLiteral("<<<"), QStringLiteral("vorheriges Jahr"), [b] { b->JahrZur(); });
     ax_TagZur = aktion("ax_TagZur", QStringLiteral("<<"), QStringLiteral("vorheriger Tag "), [b] { b->TagZur(); });
@@ -410,7 +410,12 @@ void Tam_Main::aktionenBauen()
             liste.append({ lb_copy->Items().at(i), lb_copy->KeyList().at(i) });
         am_ExportToHTML(m_ui)->ExportStarten(Grundpfad(), liste, AlbumDatei());
     });
-    ax_kelAlbumGalleria = aktion("ax_kelAlbumGalleria", QStringLiteral("Galleria / Malihu"), QString(), nochNicht);
+    ax_kelAlbumGalleria = aktion("ax_kelAlbumGalleria", QStringLiteral("Galleria / Malihu"), QString(), [this] {
+        TkelKeyItems liste;
+        for (int i = 0; i < lb_copy->KeyCount(); ++i)
+            liste.append({ lb_copy->Items().at(i), lb_copy->KeyList().at(i) });
+        am_ExportToGalleria(m_ui)->ExportStarten(liste, AlbumDatei());
+    });
     ax_kelAlbumDel = aktion("ax_kelAlbumDel", QStringLiteral("Eintrag aus Album entfernen"), QString(),
         [this] { ax_kelAlbumDelExecute(); });
     ax_Beenden = aktion("ax_Beenden", QStringLiteral("Beenden"), QString(), [this] { ax_BeendenExecute(); });
@@ -437,10 +442,6 @@ void Tam_Main::aktionenBauen()
     ax_BildZur->setShortcut(QKeySequence(Qt::Key_Backspace));
     ax_TagVor->setShortcut(QKeySequence(Qt::Key_PageDown));
     ax_TagZur->setShortcut(QKeySequence(Qt::Key_PageUp));
-
-    // The exports of the copy list: their buttons show, but stay off until the exports exist.
-    for (QAction *a : { ax_kelAlbumGalleria })
-        a->setEnabled(false);
 
     // The copy panel's buttons and context menu.
     const QList<QPair<QPushButton *, QAction *>> copyKnoepfe = { { bb_kelAlbumKopieren, ax_kelAlbumKopieren },

@@ -1,0 +1,521 @@
+#include "web/alb_galerielauf.h"
+
+#include "framework/ke7_atomar.h"
+#include "framework/ke7_error.h"
+#include "framework/ke7_str.h"
+#include "framework/ke7_sys.h"
+#include "framework/ke7_textdatei.h"
+#include "imaging/ke7_grafik.h"
+#include "web/ke7_htm.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+#include <algorithm>
+
+namespace {
+
+const QString kGalleriaSkript = QStringLiteral("galleria/galleria.js");
+const QString kJquery = QStringLiteral("jquery.min.js");
+const QString kStil = QStringLiteral("kelalbum_black.css");
+const QString kSymbol = QStringLiteral("kelalbum_favicon.ico");
+
+QString blanks(int n)
+{
+    return QString(n, QLatin1Char(' '));
+}
+
+// Lines of one page and whether they still need a charset declaration.
+QByteArray seitenBytes(const QStringList &zeilen)
+{
+    QByteArray bytes;
+    for (const QString &z : zeilen) {
+        bytes += z.toUtf8();
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+// A page from a template is written in UTF-8, so it has to say so: a template that does not
+// declare UTF-8 gets the declaration right after its head tag, one without a head tag a
+// byte-order mark, which every browser takes before any declaration.
+QByteArray vorlagenseiteBytes(QStringList zeilen)
+{
+    static const QRegularExpression utf8(
+        QStringLiteral("charset\\s*=\\s*[\"']?\\s*utf-?8"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression kopf(QStringLiteral("<head(\\s|>|$)"), QRegularExpression::CaseInsensitiveOption);
+    for (const QString &z : std::as_const(zeilen)) {
+        if (utf8.match(z).hasMatch())
+            return seitenBytes(zeilen);
+    }
+    for (qsizetype i = 0; i < zeilen.size(); ++i) {
+        const QRegularExpressionMatch m = kopf.match(zeilen[i]);
+        if (m.hasMatch()) {
+            const qsizetype ende = zeilen[i].indexOf(QLatin1Char('>'), m.capturedStart());
+            if (ende >= 0) {
+                zeilen[i].insert(ende + 1, QStringLiteral("<meta charset=\"utf-8\">"));
+                return seitenBytes(zeilen);
+            }
+            zeilen.insert(i + 1, QStringLiteral("<meta charset=\"utf-8\">"));
+            return seitenBytes(zeilen);
+        }
+    }
+    return QByteArrayLiteral("\xEF\xBB\xBF") + seitenBytes(zeilen);
+}
+
+void seiteSchreiben(const QString &pfad, const QByteArray &bytes)
+{
+    QString grund;
+    if (!DateiAtomarErsetzen(pfad, bytes, &grund, TkelAtomarDatei::Sicherung::NurAtomar))
+        throw TkelFehler(
+            QStringLiteral("Die Datei\r") + pfad + QStringLiteral("\rkann nicht geschrieben werden.\r") + grund);
+}
+
+// True when the target could be replaced; else tells the user why and gives false.
+bool schreibbar(TkelUiServices &ui, const QString &ziel)
+{
+    TkelAtomarDatei probe(ziel);
+    if (probe.pruefen())
+        return true;
+    Fehlermeldung(ui,
+        QStringLiteral("Die Datei\r") + ziel + QStringLiteral("\rkann nicht geschrieben werden.\r") + probe.fehler());
+    return false;
+}
+
+// Copies every file below `quelle` into `ziel` when it is newer there.
+void ordnerKopieren(const QString &quelle, const QString &ziel)
+{
+    QDirIterator it(quelle, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString datei = it.next();
+        const QString relativ = QDir(quelle).relativeFilePath(datei);
+        const QString nach = ziel + relativ;
+        VerzeichnisErstellen(QFileInfo(nach).absolutePath(), nullptr);
+        KopierenWennNeuer(datei, nach);
+    }
+}
+
+struct Lauf
+{
+    const TgalerieAuftrag &a;
+    TkelUiServices &ui;
+    const TgalerieRueckmeldung &r;
+    TgalerieErgebnis erg;
+    int n = 0; // albums
+    int p = 0; // photos per album
+    int c = 0; // photos dealt with, across the albums
+    int erstesBild = 1; // the number the Malihu first picture shows
+    bool jquery = false;
+    bool abgebrochen = false;
+
+    void zeile(const QString &label, const QString &text) const
+    {
+        if (r.zeile)
+            r.zeile(label, text);
+    }
+    bool abbruch()
+    {
+        if (!abgebrochen && r.abbrechen && r.abbrechen())
+            abgebrochen = true;
+        return abgebrochen;
+    }
+
+    // Makes what is missing of photo k's picture and thumbnail; false when the photo could
+    // not be read and neither exists.
+    bool bildMachen(int k)
+    {
+        const QString foto = a.fotos[k - 1];
+        const QString bild = a.Bilderordner() + GalerieBildname(k);
+        const QString thumb = a.Thumbordner() + GalerieThumbname(k);
+        QList<TkelVerkleinerung> ziele;
+        if (a.bilderUeberschreiben || !QFileInfo::exists(bild))
+            ziele.append({ bild, a.bildBreite, a.bildHoehe });
+        if (a.thumbsUeberschreiben || !QFileInfo::exists(thumb))
+            ziele.append({ thumb, a.thumbBreite, a.thumbHoehe });
+        if (ziele.isEmpty())
+            return true;
+        try {
+            JpegVerkleinernMehrfach(foto, ziele);
+        } catch (const TkelFehler &fehler) {
+            ++erg.fehlend;
+            zeile(QStringLiteral("Fehlt:"), QFileInfo::exists(foto) ? fehler.text() : foto);
+            return QFileInfo::exists(bild) && QFileInfo::exists(thumb);
+        }
+        for (const TkelVerkleinerung &z : std::as_const(ziele)) {
+            if (z.ziel == bild)
+                ++erg.bilder;
+            else
+                ++erg.thumbs;
+        }
+        return true;
+    }
+
+    // The photo loop of the blocks: up to p photos while photos are left and no cancel came.
+    template <typename Zeilen> void fotoschleife(Zeilen &&zeilenFuer)
+    {
+        for (int i = 0; i < p && c < int(a.fotos.size()); ++i) {
+            if (abbruch())
+                return;
+            const int k = c + 1;
+            if (bildMachen(k))
+                zeilenFuer(k);
+            ++c;
+            ++erg.erledigt;
+            if (r.schritt)
+                r.schritt(c);
+        }
+    }
+
+    QString bildLink(int k) const
+    {
+        return QStringLiteral("./") + a.name + QStringLiteral("/bilder/") + GalerieBildname(k);
+    }
+    QString thumbLink(int k) const
+    {
+        return QStringLiteral("./") + a.name + QStringLiteral("/thumbs/") + GalerieThumbname(k);
+    }
+
+    void galleriaBlock(QStringList &seite, const QString &h)
+    {
+        seite << blanks(8) + QStringLiteral("<div id=\"gallery\">");
+        fotoschleife([&](int k) {
+            seite << blanks(13) + QStringLiteral("<a href=\"") + bildLink(k) + QStringLiteral("\">")
+                    + QStringLiteral("<img src=\"") + thumbLink(k) + QStringLiteral("\"") + QStringLiteral(" alt=\"")
+                    + GalerieBildname(k) + QStringLiteral("\"") + QStringLiteral(" title=\"") + h
+                    + QStringLiteral("\">") + QStringLiteral(" </a>");
+        });
+        seite << blanks(8) + QStringLiteral("</div>");
+        // Without its script the block stays a row of thumbnails linking to the pictures.
+        if (erg.galleria) {
+            seite << blanks(8) + QStringLiteral("<script>")
+                  << blanks(12) + QStringLiteral("Galleria.loadTheme(\"galleria/themes/classic/galleria.classic.js\");")
+                  << blanks(12) + QStringLiteral("$(\"#gallery\").galleria({")
+                  << blanks(16) + QStringLiteral("width:800,") << blanks(16) + QStringLiteral("height:800")
+                  << blanks(12) + QStringLiteral("});") << blanks(8) + QStringLiteral("</script>");
+        }
+    }
+
+    void malihuBlock(QStringList &seite, const QString &h)
+    {
+        fotoschleife([&](int k) {
+            seite << blanks(4) + QStringLiteral("\t<div class=\"content\">")
+                  << blanks(8) + QStringLiteral("\t<div><a href=\"") + bildLink(k) + QStringLiteral("\">")
+                    + QStringLiteral("<img src=\"") + thumbLink(k) + QStringLiteral("\" title=\"") + h
+                    + QStringLiteral("\" alt=\"") + GalerieBildname(k) + QStringLiteral("\" class=\"thumb\" />")
+                    + QStringLiteral("</a></div>")
+                  << blanks(8) + QStringLiteral("</div>");
+        });
+        seite << QStringLiteral("\t</div>");
+    }
+
+    QString malihuBild1(const QString &h) const
+    {
+        const QString h1 = TrimBlanks(h);
+        const QString f = TrimBlanks(HtmlKodieren(a.fotosVon));
+        QString h2 = h1;
+        if (!h1.isEmpty() && !f.isEmpty())
+            h2 = h1 + QStringLiteral(" Fotos von ") + f;
+        else if (h1.isEmpty())
+            h2 = f;
+        const QString b = GalerieBildname(erstesBild);
+        return blanks(2) + QStringLiteral("<img src=\"./") + a.name + QStringLiteral("/bilder/") + b
+            + QStringLiteral("\" width=\"800\" height=\"600\" alt=\"") + b + QStringLiteral("\" title=\"") + h2
+            + QStringLiteral("\" id=\"bgimg\" /></div>");
+    }
+
+    QStringList internesAlbum(const QString &h)
+    {
+        QStringList seite { QStringLiteral("<!DOCTYPE HTML>"), blanks(1) + QStringLiteral("<html>"),
+            blanks(4) + QStringLiteral("<head>"), blanks(8) + QStringLiteral("<meta charset=\"utf-8\">") };
+        if (jquery)
+            seite << blanks(8) + QStringLiteral("<script src=\"./") + kJquery + QStringLiteral("\"></script>");
+        if (erg.galleria)
+            seite << blanks(8) + QStringLiteral("<script src=\"") + kGalleriaSkript + QStringLiteral("\"></script>");
+        seite << blanks(8)
+                + QStringLiteral("<link media=\"screen, projection\" title=\"Black\" type=\"text/css\" href=\"./")
+                + kStil + QStringLiteral("\" rel=\"stylesheet\">")
+              << blanks(8) + QStringLiteral("<link rel=\"shortcut icon\" href=\"./") + kSymbol
+                + QStringLiteral("\" type=\"image/x-icon\" />")
+              << blanks(4) + QStringLiteral("</head>") << blanks(4) + QStringLiteral("<body>")
+              << blanks(8) + QStringLiteral("<div id=\"container\">") << QString();
+        seite << QStringLiteral("\t") + blanks(10) + QStringLiteral("<div id=\"header\" title=\"") + h
+                + QStringLiteral("\">")
+              << blanks(13) + QStringLiteral("<h1>") + h + QStringLiteral("</h1>")
+              << QStringLiteral("\t") + blanks(10) + QStringLiteral("</div>");
+        galleriaBlock(seite, h);
+        seite << QStringLiteral("\t") + blanks(7) + QStringLiteral("<div id=\"footer\">")
+              << QStringLiteral("\t") + blanks(9) + QStringLiteral("<div id=\"footerrechts\">")
+              << QStringLiteral("\t") + blanks(11)
+                + QStringLiteral("<a href=\"https://tarnel.invalid/\" target=\"_top\">tarnel.invalid</a>")
+              << QStringLiteral("\t") + blanks(9) + QStringLiteral("</div>")
+              << QStringLiteral("\t") + blanks(9)
+                + QStringLiteral("<a href=\"https://tarnel.invalid/kelalbum/\" target=\"_top\">erstellt mit tarnel "
+                                 "kelAlbum</a>")
+              << QStringLiteral("\t\t") + blanks(5) + QStringLiteral("</div>") << QString();
+        seite << blanks(8) + QStringLiteral("</div>") << blanks(4) + QStringLiteral("</body>")
+              << blanks(1) + QStringLiteral("</html>");
+        return seite;
+    }
+
+    QStringList vorlagenAlbum(const QStringList &vorlage, const QString &h)
+    {
+        const QString f = HtmlKodieren(a.fotosVon);
+        QStringList seite;
+        for (const QString &z : vorlage) {
+            switch (GalerieMarker(z)) {
+            case TgalerieMarker::Galleria:
+                galleriaBlock(seite, h);
+                break;
+            case TgalerieMarker::MalihuBild1:
+                seite << malihuBild1(h);
+                break;
+            case TgalerieMarker::Malihu:
+                malihuBlock(seite, h);
+                break;
+            case TgalerieMarker::Keiner:
+                seite << GaleriePlatzhalterErsetzen(z, h, f);
+                break;
+            }
+        }
+        return seite;
+    }
+};
+
+} // namespace
+
+TgalerieAufteilung GalerieAufteilen(int fotos, int proAlbum)
+{
+    TgalerieAufteilung t;
+    const int p = std::max(1, proAlbum);
+    const int n = std::max(0, fotos);
+    t.proAlbum = p;
+    t.alben = n / p;
+    if (n % p != 0) {
+        t.alben += 1;
+        t.proAlbum = n / t.alben + 1;
+    }
+    return t;
+}
+
+QString GalerieBildname(int k)
+{
+    return QStringLiteral("b_") + Vierstellig(k) + QStringLiteral(".jpg");
+}
+
+QString GalerieThumbname(int k)
+{
+    return QStringLiteral("t_") + Vierstellig(k) + QStringLiteral(".jpg");
+}
+
+TgalerieMarker GalerieMarker(const QString &zeile)
+{
+    QString kern;
+    for (const QChar c : zeile) {
+        if (c.unicode() > 0x20 && c.unicode() < 0x80)
+            kern.append(c.toUpper());
+    }
+    if (kern == QLatin1String("__KELGALLERY__"))
+        return TgalerieMarker::Galleria;
+    if (kern == QLatin1String("__KELMALIHU_BILD1__"))
+        return TgalerieMarker::MalihuBild1;
+    if (kern == QLatin1String("__KELMALIHU__"))
+        return TgalerieMarker::Malihu;
+    return TgalerieMarker::Keiner;
+}
+
+QString GaleriePlatzhalterErsetzen(const QString &zeile, const QString &ueberschrift, const QString &fotosVon)
+{
+    QString z = AlleErsetzen(zeile, QStringLiteral("__TITEL__"), ueberschrift);
+    z = AlleErsetzen(z, QStringLiteral("__Galleria_Titel__"), ueberschrift);
+    z = AlleErsetzen(z, QStringLiteral("__Galleria_FotosVon__"), fotosVon);
+    z = AlleErsetzen(z, QStringLiteral("__Galleria_FussR__"), QString());
+    return AlleErsetzen(z, QStringLiteral("__Galleria_FussL__"), QString());
+}
+
+bool GalerieVorlageLesen(const QString &pfad, QStringList &zeilen, QString &fehler)
+{
+    zeilen.clear();
+    QFile f(pfad);
+    if (!f.open(QIODevice::ReadOnly)) {
+        fehler = QStringLiteral("Die Templatedatei\r") + pfad + QStringLiteral("\rkann nicht gelesen werden.\r")
+            + f.errorString();
+        return false;
+    }
+    QByteArray bytes = f.readAll();
+    const bool mitBom
+        = bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    if (!mitBom) {
+        // Templates written on Linux are UTF-8 without a mark; Windows-1252 is only the
+        // fallback for bytes that are no UTF-8.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString probe = utf8(bytes);
+        Q_UNUSED(probe)
+        if (!utf8.hasError())
+            bytes.prepend("\xEF\xBB\xBF");
+    }
+    const QStringList gelesen = TextZeilenDekodieren(bytes);
+    for (const QString &z : gelesen) {
+        for (const QChar c : z) {
+            const char16_t u = c.unicode();
+            if (u < 0x20 && u != '\t' && u != '\f') {
+                fehler = QStringLiteral("Die Templatedatei\r") + pfad + QStringLiteral("\rist keine Textdatei.");
+                return false;
+            }
+        }
+    }
+    zeilen = gelesen;
+    return true;
+}
+
+bool GalerieHatMarker(const QStringList &zeilen)
+{
+    return std::any_of(
+        zeilen.begin(), zeilen.end(), [](const QString &z) { return GalerieMarker(z) != TgalerieMarker::Keiner; });
+}
+
+QString GalerieJqueryStandard()
+{
+    return QStringLiteral("/usr/share/javascript/jquery/jquery.min.js");
+}
+
+QString TgalerieAuftrag::Wurzel() const
+{
+    return ziel.endsWith(QLatin1Char('/')) ? ziel : ziel + QLatin1Char('/');
+}
+
+QString TgalerieAuftrag::Bilderordner() const
+{
+    return Wurzel() + name + QStringLiteral("/bilder/");
+}
+
+QString TgalerieAuftrag::Thumbordner() const
+{
+    return Wurzel() + name + QStringLiteral("/thumbs/");
+}
+
+bool TgalerieAuftrag::MitVorlage() const
+{
+    return !vorlage.isEmpty() && QFileInfo(vorlage).isFile();
+}
+
+QString TgalerieAuftrag::Seitenname(int album, int alben) const
+{
+    QString stamm = MitVorlage() ? name : Kleinbuchstaben(name);
+    if (alben != 1)
+        stamm += QLatin1Char('_') + QString::number(album);
+    return stamm + QStringLiteral(".html");
+}
+
+QString TgalerieAuftrag::Ueberschrift(int album, int alben) const
+{
+    const QString t = HtmlKodieren(titel);
+    if (alben == 1)
+        return t;
+    return t + QStringLiteral(" (") + QString::number(album) + QLatin1Char('/') + QString::number(alben)
+        + QLatin1Char(')');
+}
+
+TgalerieErgebnis GalerieErzeugen(const TgalerieAuftrag &auftrag, TkelUiServices &ui, const TgalerieRueckmeldung &rueck)
+{
+    Lauf lauf { auftrag, ui, rueck, {} };
+    TgalerieErgebnis &erg = lauf.erg;
+    erg.angehalten = true;
+    const TgalerieAufteilung teilung = GalerieAufteilen(int(auftrag.fotos.size()), auftrag.proAlbum);
+    lauf.n = teilung.alben;
+    lauf.p = teilung.proAlbum;
+    const QString wurzel = auftrag.Wurzel();
+
+    // Everything that can refuse the run is asked before the first file is touched.
+    const bool mitVorlage = auftrag.MitVorlage();
+    QStringList vorlage;
+    if (mitVorlage) {
+        QString fehler;
+        if (!GalerieVorlageLesen(auftrag.vorlage, vorlage, fehler)) {
+            Fehlermeldung(ui, fehler);
+            return erg;
+        }
+    }
+    if (!VerzeichnisErstellen(wurzel, &ui))
+        return erg;
+    for (int i = 1; i <= lauf.n; ++i) {
+        if (!schreibbar(ui, wurzel + auftrag.Seitenname(i, lauf.n)))
+            return erg;
+    }
+    const bool bilder = !mitVorlage || GalerieHatMarker(vorlage);
+    if (bilder) {
+        for (const QString &ordner : { auftrag.Bilderordner(), auftrag.Thumbordner() }) {
+            if (!VerzeichnisErstellen(ordner, &ui))
+                return erg;
+        }
+        if (!schreibbar(ui, auftrag.Bilderordner() + GalerieBildname(1))
+            || !schreibbar(ui, auftrag.Thumbordner() + GalerieThumbname(1)))
+            return erg;
+    } else {
+        lauf.zeile(QStringLiteral("Hinweis:"),
+            QStringLiteral("Das Template enthält keine Markerzeile, es werden keine Bilder erstellt."));
+    }
+    erg.angehalten = false;
+
+    // The scripts the pages refer to, beside the pages, so they work from disk.
+    if (QFileInfo(auftrag.jqueryQuelle).isFile())
+        KopierenWennNeuer(auftrag.jqueryQuelle, wurzel + kJquery);
+    lauf.jquery = QFileInfo(wurzel + kJquery).isFile();
+    const QString galleriaDaten = DatenOrdner(QStringLiteral("galleria"));
+    if (QFileInfo(galleriaDaten + QStringLiteral("galleria.js")).isFile())
+        ordnerKopieren(galleriaDaten, wurzel + QStringLiteral("galleria/"));
+    erg.galleria = lauf.jquery && QFileInfo(wurzel + kGalleriaSkript).isFile();
+    if (!mitVorlage) {
+        for (const QString &name : { kStil, kSymbol }) {
+            if (QFileInfo(DatenOrdner(name)).isFile())
+                KopierenWennNeuer(DatenOrdner(name), wurzel + name);
+        }
+    }
+    const bool galleriaBenutzt = !mitVorlage || std::any_of(vorlage.begin(), vorlage.end(), [](const QString &z) {
+        return GalerieMarker(z) == TgalerieMarker::Galleria;
+    });
+    if (galleriaBenutzt && !erg.galleria)
+        lauf.zeile(QStringLiteral("Hinweis:"),
+            QStringLiteral("Ohne Galleria-Skript (galleria/galleria.js) zeigen die Seiten die Thumbnails als Links "
+                           "zu den Bildern."));
+
+    // The Malihu first picture shows the first photo that has or gets a picture.
+    for (int k = 1; k <= int(auftrag.fotos.size()); ++k) {
+        if (QFileInfo::exists(auftrag.Bilderordner() + GalerieBildname(k)) || QFileInfo::exists(auftrag.fotos[k - 1])) {
+            lauf.erstesBild = k;
+            break;
+        }
+    }
+
+    for (int i = 1; i <= lauf.n; ++i) {
+        const QString h = auftrag.Ueberschrift(i, lauf.n);
+        lauf.zeile(QStringLiteral("Album:"), h);
+        const QString seite = wurzel + auftrag.Seitenname(i, lauf.n);
+        if (mitVorlage) {
+            seiteSchreiben(seite, vorlagenseiteBytes(lauf.vorlagenAlbum(vorlage, h)));
+        } else {
+            seiteSchreiben(seite, seitenBytes(lauf.internesAlbum(h)));
+            if (rueck.albumFertig)
+                rueck.albumFertig();
+        }
+        erg.seiten.append(seite);
+        lauf.zeile(QStringLiteral("Seite:"), seite);
+        if (lauf.abgebrochen) {
+            lauf.zeile(QStringLiteral("Abgebrochen:"),
+                QString::number(erg.erledigt) + QStringLiteral(" von ") + QString::number(auftrag.fotos.size())
+                    + QStringLiteral(" Bildern"));
+            erg.angehalten = true;
+            break;
+        }
+    }
+    if (bilder) {
+        lauf.zeile(QStringLiteral("Neue Bilder:"), QString::number(erg.bilder));
+        lauf.zeile(QStringLiteral("Neue Thumbnails:"), QString::number(erg.thumbs));
+    }
+    if (rueck.linie)
+        rueck.linie();
+    return erg;
+}
