@@ -6,6 +6,7 @@
 #include "common/kel_test.h"
 #include "framework/ke7_str.h"
 #include "framework/ke7_sys.h"
+#include "framework/pexstringlistbox.h"
 #include "imaging/ke7_grafik.h"
 #include "web/alb_exporttogalleria.h"
 #include "web/alb_galerielauf.h"
@@ -108,6 +109,7 @@ class GalerieTest : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void stringListBox();
     void aufteilen_data();
     void aufteilen();
     void marker_data();
@@ -133,6 +135,27 @@ private slots:
 void GalerieTest::initTestCase()
 {
     DatenOrdnerHinzufuegen(qEnvironmentVariable("KEL_DATA"));
+}
+
+// The text holder of the built-in page's head and foot: plain, and sorted without doubles.
+void GalerieTest::stringListBox()
+{
+    TStringListBox box;
+    QVERIFY(!box.Sorted());
+    QCOMPARE(box.Add(QStringLiteral("b")), 0);
+    QCOMPARE(box.Add(QStringLiteral("A")), 1);
+    QCOMPARE(box.Add(QStringLiteral("b")), 2);
+    QCOMPARE(box.Count(), 3);
+    box.setSorted(true);
+    QCOMPARE(box.Strings(), QStringList({ "A", "b" }));
+    QCOMPARE(box.Add(QStringLiteral("Ä")), 1);
+    QCOMPARE(box.Add(QStringLiteral("B")), 2);
+    QCOMPARE(box.Strings(), QStringList({ "A", "Ä", "b" }));
+    box.setSorted(false);
+    box.setStrings({ "z", "y" });
+    QCOMPARE(box.Strings(), QStringList({ "z", "y" }));
+    box.Clear();
+    QCOMPARE(box.Count(), 0);
 }
 
 void GalerieTest::aufteilen_data()

@@ -5,6 +5,7 @@
 #include "framework/ke7_str.h"
 #include "framework/ke7_sys.h"
 #include "framework/ke7_textdatei.h"
+#include "framework/pexstringlistbox.h"
 #include "imaging/ke7_grafik.h"
 #include "web/ke7_htm.h"
 
@@ -101,6 +102,12 @@ void ordnerKopieren(const QString &quelle, const QString &ziel)
 
 struct Lauf
 {
+    Lauf(const TgalerieAuftrag &auftrag, TkelUiServices &dienste, const TgalerieRueckmeldung &rueck)
+        : a(auftrag)
+        , ui(dienste)
+        , r(rueck)
+    { }
+
     const TgalerieAuftrag &a;
     TkelUiServices &ui;
     const TgalerieRueckmeldung &r;
@@ -111,6 +118,9 @@ struct Lauf
     int erstesBild = 1; // the number the Malihu first picture shows
     bool jquery = false;
     bool abgebrochen = false;
+    // Head and foot of the built-in page, fixed once the scripts at hand are known.
+    TStringListBox kopf;
+    TStringListBox fuss;
 
     void zeile(const QString &label, const QString &text) const
     {
@@ -227,35 +237,42 @@ struct Lauf
             + QStringLiteral("\" id=\"bgimg\" /></div>");
     }
 
-    QStringList internesAlbum(const QString &h)
+    void internesTemplateVorbereiten()
     {
-        QStringList seite { QStringLiteral("<!DOCTYPE HTML>"), blanks(1) + QStringLiteral("<html>"),
+        QStringList k { QStringLiteral("<!DOCTYPE HTML>"), blanks(1) + QStringLiteral("<html>"),
             blanks(4) + QStringLiteral("<head>"), blanks(8) + QStringLiteral("<meta charset=\"utf-8\">") };
         if (jquery)
-            seite << blanks(8) + QStringLiteral("<script src=\"./") + kJquery + QStringLiteral("\"></script>");
+            k << blanks(8) + QStringLiteral("<script src=\"./") + kJquery + QStringLiteral("\"></script>");
         if (erg.galleria)
-            seite << blanks(8) + QStringLiteral("<script src=\"") + kGalleriaSkript + QStringLiteral("\"></script>");
-        seite << blanks(8)
+            k << blanks(8) + QStringLiteral("<script src=\"") + kGalleriaSkript + QStringLiteral("\"></script>");
+        k << blanks(8)
                 + QStringLiteral("<link media=\"screen, projection\" title=\"Black\" type=\"text/css\" href=\"./")
                 + kStil + QStringLiteral("\" rel=\"stylesheet\">")
-              << blanks(8) + QStringLiteral("<link rel=\"shortcut icon\" href=\"./") + kSymbol
+          << blanks(8) + QStringLiteral("<link rel=\"shortcut icon\" href=\"./") + kSymbol
                 + QStringLiteral("\" type=\"image/x-icon\" />")
-              << blanks(4) + QStringLiteral("</head>") << blanks(4) + QStringLiteral("<body>")
-              << blanks(8) + QStringLiteral("<div id=\"container\">") << QString();
+          << blanks(4) + QStringLiteral("</head>") << blanks(4) + QStringLiteral("<body>")
+          << blanks(8) + QStringLiteral("<div id=\"container\">") << QString();
+        kopf.setStrings(k);
+        fuss.setStrings({ QStringLiteral("\t") + blanks(7) + QStringLiteral("<div id=\"footer\">"),
+            QStringLiteral("\t") + blanks(9) + QStringLiteral("<div id=\"footerrechts\">"),
+            QStringLiteral("\t") + blanks(11)
+                + QStringLiteral("<a href=\"https://tarnel.invalid/\" target=\"_top\">tarnel.invalid</a>"),
+            QStringLiteral("\t") + blanks(9) + QStringLiteral("</div>"),
+            QStringLiteral("\t") + blanks(9)
+                + QStringLiteral("<a href=\"https://tarnel.invalid/kelalbum/\" target=\"_top\">erstellt mit tarnel "
+                                 "kelAlbum</a>"),
+            QStringLiteral("\t\t") + blanks(5) + QStringLiteral("</div>"), QString() });
+    }
+
+    QStringList internesAlbum(const QString &h)
+    {
+        QStringList seite = kopf.Strings();
         seite << QStringLiteral("\t") + blanks(10) + QStringLiteral("<div id=\"header\" title=\"") + h
                 + QStringLiteral("\">")
               << blanks(13) + QStringLiteral("<h1>") + h + QStringLiteral("</h1>")
               << QStringLiteral("\t") + blanks(10) + QStringLiteral("</div>");
         galleriaBlock(seite, h);
-        seite << QStringLiteral("\t") + blanks(7) + QStringLiteral("<div id=\"footer\">")
-              << QStringLiteral("\t") + blanks(9) + QStringLiteral("<div id=\"footerrechts\">")
-              << QStringLiteral("\t") + blanks(11)
-                + QStringLiteral("<a href=\"https://tarnel.invalid/\" target=\"_top\">tarnel.invalid</a>")
-              << QStringLiteral("\t") + blanks(9) + QStringLiteral("</div>")
-              << QStringLiteral("\t") + blanks(9)
-                + QStringLiteral("<a href=\"https://tarnel.invalid/kelalbum/\" target=\"_top\">erstellt mit tarnel "
-                                 "kelAlbum</a>")
-              << QStringLiteral("\t\t") + blanks(5) + QStringLiteral("</div>") << QString();
+        seite << fuss.Strings();
         seite << blanks(8) + QStringLiteral("</div>") << blanks(4) + QStringLiteral("</body>")
               << blanks(1) + QStringLiteral("</html>");
         return seite;
@@ -421,7 +438,7 @@ QString TgalerieAuftrag::Ueberschrift(int album, int alben) const
 
 TgalerieErgebnis GalerieErzeugen(const TgalerieAuftrag &auftrag, TkelUiServices &ui, const TgalerieRueckmeldung &rueck)
 {
-    Lauf lauf { auftrag, ui, rueck, {} };
+    Lauf lauf(auftrag, ui, rueck);
     TgalerieErgebnis &erg = lauf.erg;
     erg.angehalten = true;
     const TgalerieAufteilung teilung = GalerieAufteilen(int(auftrag.fotos.size()), auftrag.proAlbum);
@@ -473,6 +490,7 @@ TgalerieErgebnis GalerieErzeugen(const TgalerieAuftrag &auftrag, TkelUiServices 
             if (QFileInfo(DatenOrdner(name)).isFile())
                 KopierenWennNeuer(DatenOrdner(name), wurzel + name);
         }
+        lauf.internesTemplateVorbereiten();
     }
     const bool galleriaBenutzt = !mitVorlage || std::any_of(vorlage.begin(), vorlage.end(), [](const QString &z) {
         return GalerieMarker(z) == TgalerieMarker::Galleria;
