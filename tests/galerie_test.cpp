@@ -4,14 +4,20 @@
 // cancel, and the dialog's page 1.
 #include "common/fakeuiservices.h"
 #include "common/kel_test.h"
+#include "framework/ke7_parameterwerte.h"
 #include "framework/ke7_str.h"
 #include "framework/ke7_sys.h"
+#include "framework/pex_ini.h"
+#include "framework/pex_inishared.h"
 #include "framework/pexstringlistbox.h"
 #include "imaging/ke7_grafik.h"
+#include "mainwindow/alb_browse.h"
+#include "mainwindow/alb_main.h"
 #include "web/alb_exporttogalleria.h"
 #include "web/alb_galerielauf.h"
 #include "widgets/ke7_directorykeycombobox.h"
 #include "widgets/ke7_filekeycombobox.h"
+#include "widgets/ke7_keylistbox.h"
 #include "widgets/ke7_memo.h"
 #include "widgets/pexwizard.h"
 
@@ -23,6 +29,7 @@
 #include <QImageReader>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -130,6 +137,7 @@ private slots:
     void abbruch();
     void dialogSeite1();
     void dialogErzeugen();
+    void ausDerKopierliste();
 };
 
 void GalerieTest::initTestCase()
@@ -630,6 +638,72 @@ void GalerieTest::dialogErzeugen()
     QCOMPARE(neu.ed_BilderProAlbum->value(), 2);
     QCOMPARE(neu.ed_Ziel->Directory(), fx.ziel);
     QVERIFY(neu.ed_Name->text().isEmpty());
+}
+
+// The real window: the copy panel's "Galleria / Malihu" opens the export for the collected
+// photos, named after the album file; the Malihu template's button and "Erzeugen" write it.
+void GalerieTest::ausDerKopierliste()
+{
+    QTemporaryDir dir;
+    const QString grund = dir.path() + QStringLiteral("/Fotos/");
+    const QString ziel = dir.path() + QStringLiteral("/Web/");
+    const QList<QPair<QString, QString>> fotos = { { "2019/20191224/IMG_0001.JPG", "Canon_40D.jpg" },
+        { "2019/20191224/IMG_0002.JPG", "Nikon_D70.jpg" }, { "2019/20191225/IMG_0001.JPG", "Kodak_CX7530.jpg" } };
+    for (const auto &[relativ, quelle] : fotos) {
+        QDir().mkpath(QFileInfo(grund + relativ).path());
+        QVERIFY(QFile::copy(kelFotoOrdner() + QLatin1Char('/') + quelle, grund + relativ));
+    }
+    const QString projekt = QStringLiteral("galerietest");
+    {
+        TpexIniFile ini(IniFolder() + ProjektIniDateiName(projekt));
+        ini.writeString(QStringLiteral("Tam_ParGlobal"), QStringLiteral("ED_GRUNDPFAD"), grund);
+        ini.writeString(
+            QStringLiteral("Tam_ParGlobal"), QStringLiteral("ED_GRUNDPFAD_Keys_00"), KeyListEntry(grund, grund));
+    }
+    FakeUiServices ui;
+    Tam_Main w(ui, { QStringLiteral("/Projekt=") + projekt });
+    QVERIFY(w.EndeCode() < 0);
+    w.show();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.Startphase(), 5000);
+
+    ui.dateiAntworten.enqueue(dir.path() + QStringLiteral("/Weihnachten am See.kelAlbum"));
+    w.ax_AlleBilderAuswaehlen->trigger();
+    w.ax_TagZur->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(w.Browse().TagesOrdner().endsWith(QStringLiteral("/20191224/")), 5000);
+    w.ax_AlleBilderAuswaehlen->trigger();
+    QCOMPARE(w.lb_copy->Items().size(), 3);
+    QVERIFY(w.bb_kelAlbumGalleria->isEnabled());
+    ui.boxes.clear();
+
+    bool gelaufen = false;
+    QTimer::singleShot(0, &w, [&] {
+        Tam_ExportToGalleria *f = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((f = qobject_cast<Tam_ExportToGalleria *>(QApplication::activeModalWidget())), 5000);
+        const auto schliessen = qScopeGuard([f] { f->wz_Galleria->BtnCancel().Knopf()->click(); });
+        QCOMPARE(f->ed_Name->text(), QStringLiteral("weihnachten_am_see"));
+        QCOMPARE(f->Fotos(),
+            QStringList({ grund + "2019/20191224/IMG_0001.JPG", grund + "2019/20191224/IMG_0002.JPG",
+                grund + "2019/20191225/IMG_0001.JPG" }));
+        f->ed_Titel->setText(QStringLiteral("Weihnachten & Silvester"));
+        f->bb_TemplateMalihu->click();
+        f->ed_Ziel->AddDirectory(ziel);
+        f->ed_Ziel->SetDirectory(ziel);
+        f->wz_Galleria->BtnNext().Knopf()->click();
+        f->wz_Galleria->BtnNext().Knopf()->click();
+        QVERIFY2(ui.boxes.isEmpty(), qPrintable(ui.letzterText()));
+        gelaufen = true;
+    });
+    w.bb_kelAlbumGalleria->click();
+    QVERIFY(gelaufen);
+    QStringList erwartet
+        = { "weihnachten_am_see.html", "weihnachten_am_see/bilder/b_0001.jpg", "weihnachten_am_see/bilder/b_0002.jpg",
+              "weihnachten_am_see/bilder/b_0003.jpg", "weihnachten_am_see/thumbs/t_0001.jpg",
+              "weihnachten_am_see/thumbs/t_0002.jpg", "weihnachten_am_see/thumbs/t_0003.jpg" };
+    if (QFileInfo(GalerieJqueryStandard()).isFile())
+        erwartet.prepend(QStringLiteral("jquery.min.js"));
+    QCOMPARE(dateienUnter(ziel), erwartet);
+    QVERIFY(kelDateiLesen(ziel + QStringLiteral("weihnachten_am_see.html"))
+                .contains("<h1>Weihnachten &amp; Silvester</h1>"));
 }
 
 KEL_TEST_MAIN(GalerieTest)
