@@ -15,8 +15,13 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent>
 
 #include <algorithm>
+#include <atomic>
+#include <vector>
 
 namespace {
 
@@ -100,13 +105,34 @@ void ordnerKopieren(const QString &quelle, const QString &ziel)
     }
 }
 
+// What a worker did for one photo.
+struct Bildarbeit
+{
+    int bilder = 0;
+    int thumbs = 0;
+    bool gelesen = true; // false: the photo could not be read
+    bool vorhanden = true; // picture and thumbnail exist now
+    QString fehler;
+};
+
 struct Lauf
 {
     Lauf(const TgalerieAuftrag &auftrag, TkelUiServices &dienste, const TgalerieRueckmeldung &rueck)
         : a(auftrag)
         , ui(dienste)
         , r(rueck)
-    { }
+        , arbeiten(size_t(auftrag.fotos.size()))
+    {
+        pool.setMaxThreadCount(auftrag.arbeiter > 0 ? auftrag.arbeiter : QThread::idealThreadCount());
+    }
+    // Work handed out and not yet asked for ends before the run's data goes.
+    ~Lauf()
+    {
+        halt = true;
+        pool.waitForDone();
+    }
+    Lauf(const Lauf &) = delete;
+    Lauf &operator=(const Lauf &) = delete;
 
     const TgalerieAuftrag &a;
     TkelUiServices &ui;
@@ -118,6 +144,10 @@ struct Lauf
     int erstesBild = 1; // the number the Malihu first picture shows
     bool jquery = false;
     bool abgebrochen = false;
+    QThreadPool pool;
+    std::vector<QFuture<Bildarbeit>> arbeiten; // per photo, once handed to the workers
+    int naechster = 1; // the next photo to hand out
+    std::atomic<bool> halt { false }; // handed-out photos not yet begun are left alone
     // Head and foot of the built-in page, fixed once the scripts at hand are known.
     TStringListBox kopf;
     TStringListBox fuss;
@@ -134,10 +164,13 @@ struct Lauf
         return abgebrochen;
     }
 
-    // Makes what is missing of photo k's picture and thumbnail; false when the photo could
-    // not be read and neither exists.
-    bool bildMachen(int k)
+    // Makes what is missing of photo k's picture and thumbnail from one decode. Runs on a
+    // worker: it reads only the order and the files.
+    Bildarbeit bildArbeit(int k) const
     {
+        Bildarbeit e;
+        if (halt)
+            return e;
         const QString foto = a.fotos[k - 1];
         const QString bild = a.Bilderordner() + GalerieBildname(k);
         const QString thumb = a.Thumbordner() + GalerieThumbname(k);
@@ -147,19 +180,45 @@ struct Lauf
         if (a.thumbsUeberschreiben || !QFileInfo::exists(thumb))
             ziele.append({ thumb, a.thumbBreite, a.thumbHoehe });
         if (ziele.isEmpty())
-            return true;
+            return e;
         try {
             JpegVerkleinernMehrfach(foto, ziele);
         } catch (const TkelFehler &fehler) {
-            ++erg.fehlend;
-            zeile(QStringLiteral("Fehlt:"), QFileInfo::exists(foto) ? fehler.text() : foto);
-            return QFileInfo::exists(bild) && QFileInfo::exists(thumb);
+            e.gelesen = false;
+            e.fehler = QFileInfo::exists(foto) ? fehler.text() : foto;
+            e.vorhanden = QFileInfo::exists(bild) && QFileInfo::exists(thumb);
+            return e;
         }
         for (const TkelVerkleinerung &z : std::as_const(ziele)) {
             if (z.ziel == bild)
-                ++erg.bilder;
+                ++e.bilder;
             else
-                ++erg.thumbs;
+                ++e.thumbs;
+        }
+        return e;
+    }
+
+    // Hands the photos up to `bis` to the workers, a few ahead of the one the page needs.
+    void vorausMachen(int bis)
+    {
+        for (; naechster <= bis; ++naechster) {
+            const int k = naechster;
+            arbeiten[size_t(k - 1)] = QtConcurrent::run(&pool, [this, k] { return bildArbeit(k); });
+        }
+    }
+
+    // Photo k's picture and thumbnail, made ahead on the workers; false when the photo could
+    // not be read and they do not exist (reported).
+    bool bildMachen(int k, int grenze)
+    {
+        vorausMachen(std::min(grenze, k + 2 * std::max(1, pool.maxThreadCount())));
+        const Bildarbeit e = arbeiten[size_t(k - 1)].result();
+        erg.bilder += e.bilder;
+        erg.thumbs += e.thumbs;
+        if (!e.gelesen) {
+            ++erg.fehlend;
+            zeile(QStringLiteral("Fehlt:"), e.fehler);
+            return e.vorhanden;
         }
         return true;
     }
@@ -167,11 +226,15 @@ struct Lauf
     // The photo loop of the blocks: up to p photos while photos are left and no cancel came.
     template <typename Zeilen> void fotoschleife(Zeilen &&zeilenFuer)
     {
+        // Photos are made ahead only as far as this block will take them.
+        const int grenze = std::min(int(a.fotos.size()), c + p);
         for (int i = 0; i < p && c < int(a.fotos.size()); ++i) {
-            if (abbruch())
+            if (abbruch()) {
+                halt = true;
                 return;
+            }
             const int k = c + 1;
-            if (bildMachen(k))
+            if (bildMachen(k, grenze))
                 zeilenFuer(k);
             ++c;
             ++erg.erledigt;

@@ -66,6 +66,7 @@ struct TgalerieAuftrag
     bool bilderUeberschreiben = false;
     bool thumbsUeberschreiben = false;
     QString jqueryQuelle = GalerieJqueryStandard();
+    int arbeiter = 0; // threads making pictures; 0: one per core
 
     QString Wurzel() const; // R with '/'
     QString Bilderordner() const; // R + A + "/bilder/"
@@ -105,10 +106,11 @@ struct TgalerieErgebnis
 // photos' pictures and thumbnails are made when missing or when overwriting is asked for
 // (one decode for both), and the page is replaced atomically as UTF-8 with CR LF. A photo
 // that cannot be read is left out of the page and reported ("Fehlt:"); the others go on.
-// A cancel ends the photos of the current page, writes that page and stops. Scripts: jQuery
-// is copied from `jqueryQuelle` beside the pages; a Galleria script beside the pages or in
-// the program's data folder "galleria" is copied along and used, otherwise the Galleria
-// block is written without its script, so the thumbnails link to the pictures. Page write
-// failures throw TkelFehler after the report rows of the pages written.
+// The photos a block takes are made a few ahead on worker threads (`arbeiter`); the page and
+// the report still follow the photo order. A cancel ends the photos of the current page, writes that page and stops.
+// Scripts: jQuery is copied from `jqueryQuelle` beside the pages; a Galleria script beside the pages or in the
+// program's data folder "galleria" is copied along and used, otherwise the Galleria block is written without its
+// script, so the thumbnails link to the pictures. Page write failures throw TkelFehler after the report rows of the
+// pages written.
 TgalerieErgebnis GalerieErzeugen(
     const TgalerieAuftrag &auftrag, TkelUiServices &ui, const TgalerieRueckmeldung &rueck = {});

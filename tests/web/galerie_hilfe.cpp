@@ -1,7 +1,8 @@
 // Helper of the gallery browser test:
 //   galerie_hilfe <ziel> <name> <vorlage|-> <titel> <foto>...   writes a gallery export
 //   galerie_hilfe --nicht-leer <png>                            exit 0 when the image shows something
-// Messages the export shows go to standard error and make the exit code 1.
+// Messages the export shows go to standard error and make the exit code 1. KEL_ARBEITER sets
+// the number of threads making pictures (default: one per core).
 #include "framework/ke7_sys.h"
 #include "tests/common/fakeuiservices.h"
 #include "web/alb_galerielauf.h"
@@ -51,6 +52,8 @@ int main(int argc, char **argv)
     auftrag.fotosVon = QStringLiteral("kelAlbum");
     auftrag.proAlbum = 50;
     auftrag.fotos = a.mid(5);
+    // The benchmark compares one worker with one per core.
+    auftrag.arbeiter = qEnvironmentVariableIntValue("KEL_ARBEITER");
     FakeUiServices ui;
     TgalerieRueckmeldung rueck;
     rueck.zeile = [](const QString &l, const QString &t) { std::printf("%s %s\n", qPrintable(l), qPrintable(t)); };
