@@ -365,7 +365,7 @@ bool InPapierkorb(TkelUiServices &ui, const QString &path)
     return ok;
 }
 
-bool DateiKopieren(const QString &quelle, const QString &ziel)
+bool DateiKopieren(const QString &quelle, const QString &ziel, bool nurAtomar)
 {
     if (TrimBlanks(ziel).isEmpty() || TrimBlanks(quelle).compare(TrimBlanks(ziel), Qt::CaseInsensitive) == 0)
         return false;
@@ -378,7 +378,8 @@ bool DateiKopieren(const QString &quelle, const QString &ziel)
         return false;
 
     const QString nichtAngelegt = QLatin1String("Die Datei\r") + ziel + QLatin1String("\rkann nicht angelegt werden.");
-    TkelAtomarDatei temp(ziel);
+    TkelAtomarDatei temp(
+        ziel, nurAtomar ? TkelAtomarDatei::Sicherung::NurAtomar : TkelAtomarDatei::Sicherung::Dauerhaft);
     const auto zielFehler = [&]() {
         if (temp.fehlerart() == TkelAtomarDatei::Fehlerart::Schreibgeschuetzt)
             return TkelFehler(QLatin1String("Die Datei\r") + ziel

@@ -73,8 +73,10 @@ bool InPapierkorb(TkelUiServices &ui, const QString &path);
 // ignoring letter case) or the source is no file. The copy goes to a hidden temporary file
 // beside the target that replaces the target only when complete; an unreadable source, a
 // target that cannot be created or a failed write throws TkelFehler and leaves the old
-// target untouched. A read-only target is not replaced (TkelFehler).
-bool DateiKopieren(const QString &quelle, const QString &ziel);
+// target untouched. A read-only target is not replaced (TkelFehler). The copy is durable
+// (flushed with its folder) unless `nurAtomar`: for copies made again from their source at
+// any time, such as the pictures of a web album.
+bool DateiKopieren(const QString &quelle, const QString &ziel, bool nurAtomar = false);
 // False when the target exists and `ueberschreiben` is false; else DateiKopieren.
 bool KopierenWennFehlt(const QString &quelle, const QString &ziel, bool ueberschreiben);
 // DateiKopieren when the source's time (two-second resolution) is later than the target's;

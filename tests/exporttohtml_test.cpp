@@ -34,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -157,6 +158,7 @@ private slots:
     void seiteNichtSchreibbar();
     void fensterSeite1();
     void fensterEinstellungen();
+    void fensterAbbruch();
     void ausDerKopierliste();
 };
 
@@ -302,7 +304,9 @@ void ExportToHtmlTest::dreiEintraege()
     }
 }
 
-// A second run makes nothing again and rewrites no page; the overwrite boxes make both again.
+// A second run makes nothing again and rewrites no page; the overwrite boxes make pictures
+// or thumbnails again; a picture cut short (a crash, or the photo changed since) is copied
+// again and gets a new thumbnail.
 void ExportToHtmlTest::zweiterLauf()
 {
     Archiv archiv;
@@ -311,17 +315,23 @@ void ExportToHtmlTest::zweiterLauf()
     const QString r = archiv.wurzel();
     const QString bild = r + QStringLiteral("bilder/b_2019_12_24_0001.jpg");
     const QString thumb = r + QStringLiteral("thumbs/t_2019_12_24_0001.jpg");
-    // Marks that a new copy or thumbnail would remove.
-    kelDateiSchreiben(bild, "alt");
-    kelDateiSchreiben(thumb, "alt");
+    // A file replaced in one step is a new file.
+    const auto knoten = [](const QString &pfad) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(pfad).constData(), &st) == 0 ? qint64(st.st_ino) : qint64(-1);
+    };
+    qint64 bildKnoten = knoten(bild);
+    qint64 thumbKnoten = knoten(thumb);
+    const qint64 indexKnoten = knoten(r + QStringLiteral("index.html"));
 
     ThtmlAlbumErgebnis e = HtmlAlbumLauf(archiv.auftrag(), ui);
     QCOMPARE(e.erledigt, 3);
     QCOMPARE(e.kopiert, 0);
     QCOMPARE(e.thumbnails, 0);
     QCOMPARE(e.seitenGeschrieben, 0);
-    QCOMPARE(kelDateiLesen(bild), QByteArray("alt"));
-    QCOMPARE(kelDateiLesen(thumb), QByteArray("alt"));
+    QCOMPARE(knoten(bild), bildKnoten);
+    QCOMPARE(knoten(thumb), thumbKnoten);
+    QCOMPARE(knoten(r + QStringLiteral("index.html")), indexKnoten);
 
     // Another title rewrites every page, still nothing else.
     e = HtmlAlbumLauf(archiv.auftrag(QStringLiteral("Winter")), ui);
@@ -334,13 +344,26 @@ void ExportToHtmlTest::zweiterLauf()
     e = HtmlAlbumLauf(a, ui);
     QCOMPARE(e.kopiert, 3);
     QCOMPARE(e.thumbnails, 0);
+    QVERIFY(knoten(bild) != bildKnoten);
+    QCOMPARE(knoten(thumb), thumbKnoten);
     QCOMPARE(kelDateiLesen(bild), kelDateiLesen(archiv.liste.at(0).key));
-    QCOMPARE(kelDateiLesen(thumb), QByteArray("alt"));
     a.bilderUeberschreiben = false;
     a.thumbsUeberschreiben = true;
+    bildKnoten = knoten(bild);
     e = HtmlAlbumLauf(a, ui);
     QCOMPARE(e.kopiert, 0);
     QCOMPARE(e.thumbnails, 3);
+    QCOMPARE(knoten(bild), bildKnoten);
+    QVERIFY(knoten(thumb) != thumbKnoten);
+
+    // Cut short: only this entry's picture and thumbnail are made again.
+    const QByteArray ganz = kelDateiLesen(bild);
+    kelDateiSchreiben(bild, ganz.left(ganz.size() / 2));
+    kelDateiSchreiben(thumb, "kaputt");
+    e = HtmlAlbumLauf(archiv.auftrag(), ui);
+    QCOMPARE(e.kopiert, 1);
+    QCOMPARE(e.thumbnails, 1);
+    QCOMPARE(kelDateiLesen(bild), ganz);
     QVERIFY(kelDateiLesen(thumb).startsWith("\xFF\xD8"));
     QVERIFY(ui.boxes.isEmpty());
     // No temporary file is left behind.
@@ -634,6 +657,39 @@ void ExportToHtmlTest::fensterEinstellungen()
     QVERIFY(fenster.cx_TForce->isChecked());
     QCOMPARE(fenster.ed_BBreite->value(), 800);
     QCOMPARE(fenster.ed_TBreite->value(), 120);
+    QVERIFY(ui.boxes.isEmpty());
+}
+
+// "Abbrechen" while the album is written closes the window and stops before the next photo;
+// the index lists the photo done.
+void ExportToHtmlTest::fensterAbbruch()
+{
+    Archiv archiv;
+    FakeUiServices ui;
+    Tam_ExportToHTML fenster(ui);
+    fenster.ed_Ziel->AddDirectory(archiv.ziel);
+    fenster.ed_Ziel->SetDirectory(archiv.ziel);
+    fenster.ed_Titel->setText(QStringLiteral("Urlaub"));
+    bool gelaufen = false;
+    QTimer::singleShot(0, &fenster, [&] {
+        QTRY_VERIFY_WITH_TIMEOUT(fenster.isVisible(), 5000);
+        fenster.wz_HTML->BtnNext().Knopf()->click();
+        ui.beiEreignissen = [&] {
+            if (fenster.pb_Erzeugen->value() < 1)
+                return;
+            ui.beiEreignissen = {};
+            QVERIFY(fenster.wz_HTML->BtnCancel().Knopf()->isEnabled());
+            fenster.wz_HTML->BtnCancel().Knopf()->click();
+        };
+        fenster.wz_HTML->BtnNext().Knopf()->click();
+        gelaufen = true;
+    });
+    fenster.ExportStarten(archiv.grund, archiv.liste, QStringLiteral("/alben/Weihnachten.kelAlbum"));
+    QVERIFY(gelaufen);
+    QVERIFY(!fenster.isVisible());
+    const QByteArray index = kelDateiLesen(archiv.wurzel() + QStringLiteral("index.html"));
+    QCOMPARE(zellen(tabellenzeilen(index)), QStringList({ "2019_12_24_0001", "-", "-", "-", "-" }));
+    QVERIFY(!QFileInfo::exists(archiv.wurzel() + QStringLiteral("b_2019_12_24_0002.html")));
     QVERIFY(ui.boxes.isEmpty());
 }
 

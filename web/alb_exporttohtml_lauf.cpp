@@ -116,8 +116,14 @@ Eintragsarbeit EintragBearbeiten(const QString &quelle, const QString &bild, con
             e.fehlt = true;
             return e;
         }
-        e.kopiert = KopierenWennFehlt(quelle, bild, a.bilderUeberschreiben);
-        if (a.thumbsUeberschreiben || !QFileInfo::exists(thumb)) {
+        // A picture of another size than its photo was cut short by a crash (the copies
+        // are not flushed one by one) or shows the photo before it was changed: it is
+        // copied again, and its thumbnail made again.
+        const QFileInfo bi(bild);
+        const bool anders = bi.exists() && bi.size() != QFileInfo(quelle).size();
+        if (a.bilderUeberschreiben || !bi.exists() || anders)
+            e.kopiert = DateiKopieren(quelle, bild, true);
+        if (a.thumbsUeberschreiben || anders || !QFileInfo::exists(thumb)) {
             try {
                 JpegVerkleinern(quelle, thumb, a.thumbBreite, a.thumbHoehe);
                 e.thumbnail = true;

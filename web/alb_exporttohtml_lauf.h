@@ -76,9 +76,11 @@ struct ThtmlAlbumErgebnis
 
 // The run. The export root with bilder/ and thumbs/ is created and checked for writing
 // first; when that fails a message says so and nothing is written. Then, in list order, each
-// entry's photo is copied (atomically, with its file time) when its picture is missing or
-// bilderUeberschreiben is on, its thumbnail made by JpegVerkleinern when missing or
-// thumbsUeberschreiben is on, and its page written; last the index page. Copies and
+// entry's photo is copied (atomically, with its file time, not flushed: it is made again from
+// the photo at any time) when its picture is missing or bilderUeberschreiben is on, its
+// thumbnail made by JpegVerkleinern when missing or thumbsUeberschreiben is on, and its page
+// written; last the index page. A picture whose size differs from its photo's (cut short by a
+// crash, or the photo changed since) is copied again and gets a new thumbnail. Copies and
 // thumbnails of different entries run on `arbeiter` threads (0: one per core) while this
 // thread writes the pages; `schritt` (on this thread, in list order) reports each entry done
 // and lets window events run; `abbrechen` is polled before each entry and after each step.
