@@ -5,9 +5,11 @@
 //
 // The photos are N hard links to one 24 MP photo-like JPEG (8 MB), so the source is read from
 // the page cache on every side. Each round runs, in alternating order: our first run into an
-// empty album folder (thumbnails 120 x 80, copies, pages), vipsthumbnail of all photos in one
-// process plus `cp -p` of all photos, the same followed by `sync -f` (our copies are durable),
-// and then our second run with nothing changed (only pages are looked at).
+// empty album folder (thumbnails 120 x 80, copies, pages) on all cores, directly followed by
+// our second run with nothing changed (only pages are looked at); our first run on one thread;
+// vipsthumbnail of all photos in one process plus `cp -p` of all photos; the same followed by
+// `sync -f`. Each run prints its wall time and the CPU time it used, which shows how much
+// of the machine other processes left it.
 //
 // The same program writes an album for the browser test and the screenshot:
 //
@@ -34,6 +36,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 #include <functional>
 #include <map>
 #include <vector>
@@ -63,11 +66,27 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+// CPU seconds of this process and its finished children.
+double cpuSekunden()
+{
+    double s = 0;
+    for (const int wer : { RUSAGE_SELF, RUSAGE_CHILDREN }) {
+        rusage r {};
+        getrusage(wer, &r);
+        s += double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) + double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+    }
+    return s;
+}
+
+double letzteCpu = 0;
+
 double messen(const std::function<void()> &f)
 {
     QElapsedTimer t;
+    const double cpu = cpuSekunden();
     t.start();
     f();
+    letzteCpu = cpuSekunden() - cpu;
     return double(t.nsecsElapsed()) / 1e6;
 }
 
@@ -193,6 +212,7 @@ int main(int argc, char *argv[])
                 if (e.thumbnails != eintraege || e.kopiert != eintraege)
                     std::fprintf(stderr, "first run made %d thumbnails, %d copies\n", e.thumbnails, e.kopiert);
             } },
+        { "ours, 1 thread", [&] { HtmlAlbumLauf(auftrag, ui, {}, {}, 1); } },
         { "vips + cp -p", [&] { vipsCp(false); } },
         { "vips + cp -p + sync", [&] { vipsCp(true); } },
     };
@@ -210,7 +230,7 @@ int main(int argc, char *argv[])
             const double ms = messen(lauf.second);
             runde[lauf.first] = ms;
             zeiten[lauf.first].push_back(ms);
-            std::printf("round %d  %-22s %8.0f ms\n", r + 1, lauf.first, ms);
+            std::printf("round %d  %-22s %8.0f ms  (cpu %.1f s)\n", r + 1, lauf.first, ms, letzteCpu);
             std::fflush(stdout);
             if (std::string(lauf.first) == "ours, first run") {
                 ThtmlAlbumErgebnis e;
@@ -222,8 +242,9 @@ int main(int argc, char *argv[])
                 std::printf("round %d  %-22s %8.0f ms\n", r + 1, "ours, second run", zweiter);
             }
         }
-        for (const char *p : { "vips + cp -p", "vips + cp -p + sync" })
-            verhaeltnis[std::string("ours, first run / ") + p].push_back(runde["ours, first run"] / runde[p]);
+        for (const char *ours : { "ours, first run", "ours, 1 thread" })
+            for (const char *p : { "vips + cp -p", "vips + cp -p + sync" })
+                verhaeltnis[std::string(ours) + " / " + p].push_back(runde[ours] / runde[p]);
     }
     QDir(ziel).removeRecursively();
     QDir(peer).removeRecursively();
