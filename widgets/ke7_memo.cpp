@@ -6,7 +6,7 @@
 #include <QContextMenuEvent>
 #include <QFont>
 #include <QMenu>
-#include <QScrollBar>
+#include <QTextCursor>
 
 TkelMemo::TkelMemo(TkelUiServices &ui, QWidget *parent)
     : QPlainTextEdit(parent)
@@ -73,6 +73,12 @@ void TkelMemo::LayoutSetzen(const QString &breiten, const QString &ausrichtungen
 void TkelMemo::zeileZeigen()
 {
     appendPlainText(m_layout.Zeilen().constLast());
+    // The report grows downwards; the cursor at the start of the new line keeps it in view
+    // without scrolling the wide columns sideways.
+    QTextCursor cursor = textCursor();
+    cursor.movePosition(QTextCursor::End);
+    cursor.movePosition(QTextCursor::StartOfBlock);
+    setTextCursor(cursor);
 }
 
 void TkelMemo::ZeileHinzufuegen(const QString &zeile)
