@@ -134,6 +134,7 @@ private slots:
     void vorlageBinaer();
     void zielSchreibgeschuetzt();
     void fotoVerschwunden();
+    void titelBoese();
     void abbruch();
     void dialogSeite1();
     void dialogErzeugen();
@@ -529,6 +530,27 @@ void GalerieTest::fotoVerschwunden()
     QVERIFY(links[1].contains(QStringLiteral("b_0003.jpg")));
     QCOMPARE(dateienUnter(fx.ziel + QStringLiteral("Sommer")),
         QStringList({ "bilder/b_0001.jpg", "bilder/b_0003.jpg", "thumbs/t_0001.jpg", "thumbs/t_0003.jpg" }));
+}
+
+// A title with quotes, a script element, tabs and 5,000 characters: encoded in every place,
+// the page whole, the name untouched.
+void GalerieTest::titelBoese()
+{
+    Fixture fx(1);
+    FakeUiServices ui;
+    TgalerieAuftrag a = fx.auftrag();
+    a.titel = QStringLiteral("\"A\"\t<script>alert('x')</script>") + QString(5000, QLatin1Char('y'));
+    a.fotosVon = QStringLiteral("\"B\" <img src=x onerror=alert(1)>");
+    a.vorlage = DatenOrdner(QStringLiteral("Templates/kelTemplate_Galleria.html"));
+    const TgalerieErgebnis e = GalerieErzeugen(a, ui);
+    QVERIFY2(ui.boxes.isEmpty(), qPrintable(ui.letzterText()));
+    QCOMPARE(e.seiten, QStringList { fx.ziel + QStringLiteral("Sommer.html") });
+    const QString seite = QString::fromUtf8(kelDateiLesen(e.seiten[0]));
+    QVERIFY(!seite.contains(QStringLiteral("<script>alert")));
+    QVERIFY(!seite.contains(QStringLiteral("<img src=x")));
+    QVERIFY(seite.contains(QStringLiteral("&rdquo;A&rdquo;\t&lt;script&gt;alert(")));
+    QVERIFY(seite.contains(QString(5000, QLatin1Char('y')) + QStringLiteral("</title>")));
+    QVERIFY(seite.endsWith(QStringLiteral("</html>\r\n")));
 }
 
 // A cancel after the second photo: the first album page is written with two photos, no more.
