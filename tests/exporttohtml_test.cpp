@@ -78,6 +78,8 @@ struct Archiv
         QDir().mkpath(QFileInfo(pfad).path());
         QFile::remove(pfad);
         QVERIFY(QFile::copy(quelle, pfad));
+        // The shared photos are read-only; the archive's copies are the user's own files.
+        QFile::setPermissions(pfad, QFile::permissions(pfad) | QFileDevice::WriteOwner);
         liste.append({ relativ, pfad });
     }
     ThtmlAlbumAuftrag auftrag(const QString &titel = QStringLiteral("Urlaub")) const
