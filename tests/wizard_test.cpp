@@ -1,5 +1,7 @@
 #include "framework/ke7_error.h"
 #include "framework/pexwizardmodell.h"
+#include "mainwindow/alb_befehl.h"
+#include "tests/common/fakeuiservices.h"
 #include "tests/common/kel_test.h"
 #include "widgets/pexwizard.h"
 
@@ -159,6 +161,18 @@ void WizardTest::fehlerImEreignis()
     QCOMPARE(f.wizard->ActivePageIndex(), 0);
     QVERIFY(f.weiter()->isEnabled());
     QVERIFY(f.abbrechen()->isEnabled());
+
+    // Pressed as a button, the failure goes through the dialog's command runner: a message,
+    // and the wizard stays usable.
+    FakeUiServices ui;
+    f.wizard->Befehl = [&ui](const std::function<void()> &befehl) { BefehlAusfuehren(ui, befehl); };
+    f.weiter()->click();
+    QCOMPARE(ui.texte(), QStringList { QStringLiteral("kaputt") });
+    QCOMPARE(f.wizard->ActivePageIndex(), 0);
+    QVERIFY(f.weiter()->isEnabled());
+    f.seiten[0]->OnChanging = nullptr;
+    f.weiter()->click();
+    QCOMPARE(f.wizard->ActivePageIndex(), 1);
 }
 
 void WizardTest::ohneLetzteAktion()

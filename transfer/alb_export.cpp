@@ -3,6 +3,7 @@
 #include "framework/ke7_error.h"
 #include "framework/ke7_str.h"
 #include "framework/ke7_sys.h"
+#include "mainwindow/alb_befehl.h"
 #include "widgets/ke7_directorykeycombobox.h"
 #include "widgets/ke7_parameter.h"
 #include "widgets/ke7_radiogroup.h"
@@ -100,6 +101,7 @@ Tam_Export::Tam_Export(TkelUiServices &ui, QWidget *parent)
     wz_Export->BtnNext().setLast_TAction(true);
     ts_Einstellungen->OnChanging = [this](TpexWizardPage *, bool &erlauben) { ts_EinstellungenChanging(erlauben); };
     connect(wz_Export, &TpexWizard::OnLastAction, this, &Tam_Export::wz_ExportLastAction);
+    wz_Export->Befehl = [this](const std::function<void()> &befehl) { BefehlAusfuehren(m_ui, befehl); };
 
     // The window of the original design: the wizard is 469 x 418.
     resize(469, 418);

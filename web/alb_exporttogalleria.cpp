@@ -3,6 +3,7 @@
 #include "framework/ke7_error.h"
 #include "framework/ke7_str.h"
 #include "framework/ke7_sys.h"
+#include "mainwindow/alb_befehl.h"
 #include "widgets/ke7_directorykeycombobox.h"
 #include "widgets/ke7_filekeycombobox.h"
 #include "widgets/ke7_memo.h"
@@ -156,6 +157,7 @@ Tam_ExportToGalleria::Tam_ExportToGalleria(TkelUiServices &ui, QWidget *parent)
     wz_Galleria->BtnNext().setLast_TAction(true);
     ts_Einstellungen->OnChanging = [this](TpexWizardPage *, bool &erlauben) { erlauben = EingabenPruefen(); };
     connect(wz_Galleria, &TpexWizard::OnLastAction, this, &Tam_ExportToGalleria::wzLastAction);
+    wz_Galleria->Befehl = [this](const std::function<void()> &befehl) { BefehlAusfuehren(m_ui, befehl); };
 
     resize(640, 640);
 

@@ -2,6 +2,7 @@
 
 #include "framework/ke7_error.h"
 #include "framework/ke7_sys.h"
+#include "mainwindow/alb_befehl.h"
 #include "widgets/ke7_directorykeycombobox.h"
 #include "widgets/ke7_parameter.h"
 #include "widgets/ke7_sysui.h"
@@ -107,6 +108,7 @@ Tam_ExportToHTML::Tam_ExportToHTML(TkelUiServices &ui, QWidget *parent)
     wz_HTML->BtnNext().setLast_TAction(true);
     ts_Einstellungen->OnChanging = [this](TpexWizardPage *, bool &erlauben) { ts_EinstellungenChanging(erlauben); };
     connect(wz_HTML, &TpexWizard::OnLastAction, this, &Tam_ExportToHTML::wz_HTMLLastAction);
+    wz_HTML->Befehl = [this](const std::function<void()> &befehl) { BefehlAusfuehren(m_ui, befehl); };
 
     resize(469, 418);
 

@@ -180,9 +180,17 @@ TpexWizard::TpexWizard(QWidget *parent)
     setTabOrder(m_knopfWeiter, m_knopfAbbrechen);
     setTabOrder(m_knopfAbbrechen, m_knopfZurueck);
 
-    connect(m_knopfZurueck, &QPushButton::clicked, this, [this] { KnopfGedrueckt(TpexWizardBtn::Zurueck); });
-    connect(m_knopfWeiter, &QPushButton::clicked, this, [this] { KnopfGedrueckt(TpexWizardBtn::Weiter); });
-    connect(m_knopfAbbrechen, &QPushButton::clicked, this, [this] { KnopfGedrueckt(TpexWizardBtn::Abbrechen); });
+    const auto gedrueckt = [this](int art) {
+        return [this, art] {
+            if (Befehl)
+                Befehl([this, art] { KnopfGedrueckt(art); });
+            else
+                KnopfGedrueckt(art);
+        };
+    };
+    connect(m_knopfZurueck, &QPushButton::clicked, this, gedrueckt(TpexWizardBtn::Zurueck));
+    connect(m_knopfWeiter, &QPushButton::clicked, this, gedrueckt(TpexWizardBtn::Weiter));
+    connect(m_knopfAbbrechen, &QPushButton::clicked, this, gedrueckt(TpexWizardBtn::Abbrechen));
 
     if (parent) {
         resize(parent->size());

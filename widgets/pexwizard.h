@@ -136,6 +136,11 @@ public:
     // What pressing a button does (0 back, 1 next, 2 cancel).
     void KnopfGedrueckt(int art);
 
+    // Runs what a button press sets off. The dialog hands in its command runner, so that a
+    // failure in a page's handler or the last action becomes a message, like every other
+    // command; without one the press runs as it is.
+    std::function<void(const std::function<void()> &)> Befehl;
+
     // Places the buttons, the separator and the status line and sets the buttons' captions
     // and states from the model.
     void LayoutAktualisieren();
