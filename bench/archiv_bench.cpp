@@ -9,6 +9,7 @@
 
 #include "archive/alb_album.h"
 #include "archive/alb_titelstore.h"
+#include "bench/bench_gemeinsam.h"
 #include "framework/ke7_fortschritt.h"
 #include "framework/ke7_uiservices.h"
 #include "framework/pex_ini.h"
@@ -26,29 +27,6 @@
 #include <vector>
 
 namespace {
-
-class StilleUi : public TkelUiServices
-{
-public:
-    void nachricht(Art, const QString &text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
-    bool frage(const QString &) override { return false; }
-    void beep() override { }
-    void setClipboardText(const QString &) override { }
-    QString clipboardText() const override { return {}; }
-    bool dateiOeffnen(const QString &, const QString &, const QString &, QString &) override { return false; }
-    bool dateiSpeichern(const QString &, const QString &, const QString &, QString &) override { return false; }
-    bool verzeichnisWaehlen(const QString &, QString &) override { return false; }
-    bool schriftWaehlen(QFont &) override { return false; }
-    void setWarteCursor(bool) override { }
-    void setHinweis(const QString &) override { }
-    void ereignisseVerarbeiten() override { }
-};
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 double messen(int runden, const std::function<void()> &f)
 {

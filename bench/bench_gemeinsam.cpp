@@ -1,5 +1,7 @@
 #include "bench/bench_gemeinsam.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -65,4 +67,11 @@ int Entropiedekodieren(const QString &pfad, bool koeffizienten)
     jpeg_destroy_decompress(&info);
     std::fclose(f);
     return 0;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "framework/ke7_uiservices.h"
+
 #include <QString>
+
+#include <vector>
 
 // Pieces every benchmark shares.
 
@@ -13,3 +17,25 @@ QString BenchFoto(int breite, int hoehe, int saat);
 // `koeffizienten`, jpeg_read_coefficients instead, which also fills the whole coefficient
 // array. Returns 0, or 2 when the file cannot be opened.
 int Entropiedekodieren(const QString &pfad, bool koeffizienten = false);
+
+// UI services for a benchmark run without a window: messages go to standard error, every
+// question is answered with no, every dialog is cancelled.
+class StilleUi : public TkelUiServices
+{
+public:
+    void nachricht(Art, const QString &text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
+    bool frage(const QString &) override { return false; }
+    void beep() override { }
+    void setClipboardText(const QString &) override { }
+    QString clipboardText() const override { return {}; }
+    bool dateiOeffnen(const QString &, const QString &, const QString &, QString &) override { return false; }
+    bool dateiSpeichern(const QString &, const QString &, const QString &, QString &) override { return false; }
+    bool verzeichnisWaehlen(const QString &, QString &) override { return false; }
+    bool schriftWaehlen(QFont &) override { return false; }
+    void setWarteCursor(bool) override { }
+    void setHinweis(const QString &) override { }
+    void ereignisseVerarbeiten() override { }
+};
+
+// The median of the values; of an even count the mean of the middle two; 0 for none.
+double median(std::vector<double> v);

@@ -43,29 +43,6 @@
 
 namespace {
 
-class StilleUi : public TkelUiServices
-{
-public:
-    void nachricht(Art, const QString &text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
-    bool frage(const QString &) override { return false; }
-    void beep() override { }
-    void setClipboardText(const QString &) override { }
-    QString clipboardText() const override { return {}; }
-    bool dateiOeffnen(const QString &, const QString &, const QString &, QString &) override { return false; }
-    bool dateiSpeichern(const QString &, const QString &, const QString &, QString &) override { return false; }
-    bool verzeichnisWaehlen(const QString &, QString &) override { return false; }
-    bool schriftWaehlen(QFont &) override { return false; }
-    void setWarteCursor(bool) override { }
-    void setHinweis(const QString &) override { }
-    void ereignisseVerarbeiten() override { }
-};
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // CPU seconds of this process and its finished children.
 double cpuSekunden()
 {

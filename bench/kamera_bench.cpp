@@ -44,12 +44,6 @@ double ms(const std::function<void()> &schritt)
     return double(uhr.nsecsElapsed()) / 1e6;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 int argument(const QStringList &args, const QString &name, int vorgabe)
 {
     const int i = int(args.indexOf(name));

@@ -8,14 +8,15 @@
 // Runs offscreen by itself (QT_QPA_PLATFORM=offscreen unless set).
 
 #include "archive/alb_album.h"
-#include "framework/ke7_textdatei.h"
+#include "bench/bench_gemeinsam.h"
 #include "framework/ke7_parameterwerte.h"
+#include "framework/ke7_textdatei.h"
 #include "framework/pex_ini.h"
 #include "framework/pex_inishared.h"
 #include "mainwindow/alb_main.h"
+#include "tests/common/fakeuiservices.h"
 #include "widgets/ke7_application.h"
 #include "widgets/ke7_keylistbox.h"
-#include "tests/common/fakeuiservices.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -30,12 +31,6 @@
 #include <vector>
 
 namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 double quantil(std::vector<double> v, double q)
 {

@@ -15,12 +15,12 @@
 // the archive holds hard links to them.
 
 #include "bench/bench_gemeinsam.h"
-#include "widgets/ke7_qtuiservices.h"
 #include "framework/pex_inishared.h"
 #include "imaging/ke7_foto.h"
 #include "imaging/ke7_fotoloader.h"
 #include "mainwindow/alb_browse.h"
 #include "mainwindow/alb_main.h"
+#include "widgets/ke7_qtuiservices.h"
 
 #include <QApplication>
 #include <QDir>
@@ -93,12 +93,6 @@ bool archivAnlegen(Foto &f, const QString &wurzel, const QString &iniOrdner)
 double ms(qint64 ns)
 {
     return double(ns) / 1e6;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 // Watches the photo view's picture area: the first paint of every file shown is noted with

@@ -35,30 +35,6 @@
 namespace {
 
 // Nobody answers: the day copy asks nothing, and nothing waits for window events.
-class StilleUi : public TkelUiServices
-{
-public:
-    void nachricht(Art, const QString &text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
-    bool frage(const QString &) override { return false; }
-    void beep() override { }
-    void setClipboardText(const QString &) override { }
-    QString clipboardText() const override { return QString(); }
-    bool dateiOeffnen(const QString &, const QString &, const QString &, QString &) override { return false; }
-    bool dateiSpeichern(const QString &, const QString &, const QString &, QString &) override { return false; }
-    bool verzeichnisWaehlen(const QString &, QString &) override { return false; }
-    bool schriftWaehlen(QFont &) override { return false; }
-    void setWarteCursor(bool) override { }
-    void setHinweis(const QString &) override { }
-    void ereignisseVerarbeiten() override { }
-};
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
-}
-
 void leeren(const QString &ordner)
 {
     QDir(ordner).removeRecursively();
