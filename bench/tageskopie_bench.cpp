@@ -14,7 +14,7 @@
 #include "framework/ke7_fortschritt.h"
 #include "framework/ke7_uiservices.h"
 #include "imaging/ke7_grafik.h"
-#include "mainwindow/alb_fotobefehle.h"
+#include "transfer/alb_tageskopie.h"
 
 #include <QCoreApplication>
 #include <QDir>

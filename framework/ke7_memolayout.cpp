@@ -1,6 +1,6 @@
 #include "framework/ke7_memolayout.h"
 
-#include "web/ke7_htm.h"
+#include "framework/ke7_htm.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include "framework/ke7_fortschritt.h"
 #include "framework/ke7_keycombomodel.h"
 #include "framework/ke7_uiservices.h"
-#include "mainwindow/alb_befehl.h"
+#include "widgets/ke7_befehl.h"
 
 #include <QFileInfo>
 #include <QScopeGuard>

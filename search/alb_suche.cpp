@@ -7,7 +7,7 @@
 #include "framework/ke7_str.h"
 #include "framework/ke7_sys.h"
 #include "imaging/ke7_foto.h"
-#include "mainwindow/alb_befehl.h"
+#include "widgets/ke7_befehl.h"
 #include "search/alb_suchindex.h"
 #include "search/alb_suchmodell.h"
 #include "widgets/ke7_parameter.h"

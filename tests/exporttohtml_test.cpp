@@ -14,7 +14,7 @@
 #include "tests/common/kel_test.h"
 #include "web/alb_exporttohtml.h"
 #include "web/alb_exporttohtml_lauf.h"
-#include "web/ke7_htm.h"
+#include "framework/ke7_htm.h"
 #include "widgets/ke7_directorykeycombobox.h"
 #include "widgets/ke7_keylistbox.h"
 #include "widgets/pexwizard.h"

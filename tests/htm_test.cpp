@@ -1,6 +1,6 @@
 #include "framework/ke7_textdatei.h"
 #include "tests/common/kel_test.h"
-#include "web/ke7_htm.h"
+#include "framework/ke7_htm.h"
 
 #include <QDate>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "framework/ke7_error.h"
 #include "framework/pexwizardmodell.h"
-#include "mainwindow/alb_befehl.h"
+#include "widgets/ke7_befehl.h"
 #include "tests/common/fakeuiservices.h"
 #include "tests/common/kel_test.h"
 #include "widgets/pexwizard.h"

@@ -1,36 +1,19 @@
 #include "transfer/alb_export.h"
 
-#include "framework/ke7_error.h"
 #include "framework/ke7_str.h"
 #include "framework/ke7_sys.h"
-#include "mainwindow/alb_befehl.h"
 #include "widgets/ke7_directorykeycombobox.h"
-#include "widgets/ke7_parameter.h"
 #include "widgets/ke7_radiogroup.h"
 #include "widgets/pexwizard.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QLoggingCategory>
-#include <QPointer>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcExport, "kelalbum.transfer.export")
-
-template <typename T> T *benannt(T *control, const char *name, bool persistiert = false)
-{
-    control->setObjectName(QString::fromLatin1(name));
-    if (persistiert)
-        setTag(control, 99);
-    return control;
-}
 
 constexpr int StandardModus = int(TexportModus::MitZwischenbild);
 
@@ -52,26 +35,23 @@ QStringList Tam_Export::ModusTexte()
 }
 
 Tam_Export::Tam_Export(TkelUiServices &ui, QWidget *parent)
-    : TPexForm(parent)
-    , wz_Export(benannt(new TpexWizard(this), "wz_Export"))
-    , ts_Einstellungen(benannt(new TpexWizardPage(wz_Export), "ts_Einstellungen"))
-    , ts_Kopieren(benannt(new TpexWizardPage(wz_Export), "ts_Kopieren"))
+    : TkelExportFenster(ui, parent)
+    , wz_Export(Benannt(new TpexWizard(this), "wz_Export"))
+    , ts_Einstellungen(Benannt(new TpexWizardPage(wz_Export), "ts_Einstellungen"))
+    , ts_Kopieren(Benannt(new TpexWizardPage(wz_Export), "ts_Kopieren"))
     , rg_Modus(
-          benannt(new TkelRadioGroup(QStringLiteral("Wie soll kopiert werden?"), ts_Einstellungen), "rg_Modus", true))
-    , gb_Ziel(benannt(new QGroupBox(QStringLiteral("Kopieren in Verzeichnis"), ts_Einstellungen), "gb_Ziel"))
-    , ed_Ziel(benannt(new TkelDirectoryKeyComboBox(gb_Ziel, &ui), "ed_Ziel", true))
-    , gb_Vorsilbe(benannt(new QGroupBox(QStringLiteral("Vorsilbe"), ts_Einstellungen), "gb_Vorsilbe"))
-    , ed_Vorsilbe(benannt(new QLineEdit(gb_Vorsilbe), "ed_Vorsilbe"))
-    , gb_Overwrite(benannt(new QGroupBox(ts_Einstellungen), "gb_Overwrite"))
+          Benannt(new TkelRadioGroup(QStringLiteral("Wie soll kopiert werden?"), ts_Einstellungen), "rg_Modus", true))
+    , gb_Ziel(Benannt(new QGroupBox(QStringLiteral("Kopieren in Verzeichnis"), ts_Einstellungen), "gb_Ziel"))
+    , ed_Ziel(Benannt(new TkelDirectoryKeyComboBox(gb_Ziel, &ui), "ed_Ziel", true))
+    , gb_Vorsilbe(Benannt(new QGroupBox(QStringLiteral("Vorsilbe"), ts_Einstellungen), "gb_Vorsilbe"))
+    , ed_Vorsilbe(Benannt(new QLineEdit(gb_Vorsilbe), "ed_Vorsilbe"))
+    , gb_Overwrite(Benannt(new QGroupBox(ts_Einstellungen), "gb_Overwrite"))
     , cx_Overwrite(
-          benannt(new QCheckBox(QStringLiteral("Existierende Dateien überschreiben"), gb_Overwrite), "cx_Overwrite"))
-    , pb_Kopieren(benannt(new QProgressBar(ts_Kopieren), "pb_Kopieren"))
-    , PAR(new TkelParameter(this))
-    , m_ui(ui)
+          Benannt(new QCheckBox(QStringLiteral("Existierende Dateien überschreiben"), gb_Overwrite), "cx_Overwrite"))
+    , pb_Kopieren(Benannt(new QProgressBar(ts_Kopieren), "pb_Kopieren"))
     , m_arbeitsdatum(QDate::currentDate())
 {
     setWindowTitle(QStringLiteral("Export"));
-    setActivReturn(false);
 
     rg_Modus->setItems(ModusTexte());
     rg_Modus->setItemIndex(StandardModus);
@@ -97,52 +77,23 @@ Tam_Export::Tam_Export(TkelUiServices &ui, QWidget *parent)
     fenster->setContentsMargins(0, 0, 0, 0);
     fenster->addWidget(wz_Export);
 
-    wz_Export->BtnNext().setLast_Caption(QStringLiteral("Kopieren"));
-    wz_Export->BtnNext().setLast_TAction(true);
+    WizardEinrichten(wz_Export, QStringLiteral("Kopieren"), [this] { wz_ExportLastAction(); });
     ts_Einstellungen->OnChanging = [this](TpexWizardPage *, bool &erlauben) { ts_EinstellungenChanging(erlauben); };
-    connect(wz_Export, &TpexWizard::OnLastAction, this, &Tam_Export::wz_ExportLastAction);
-    wz_Export->Befehl = [this](const std::function<void()> &befehl) { BefehlAusfuehren(m_ui, befehl); };
 
     // The window of the original design: the wizard is 469 x 418.
     resize(469, 418);
 
-    PAR->setTagInclusive(99);
-    connect(PAR, &TkelParameter::OnBeforeLaden, this, &Tam_Export::PARBeforeLaden);
-    connect(PAR, &TkelParameter::OnAfterLaden, this, &Tam_Export::PARAfterLaden);
-    PAR->Laden();
-
-    // A main window that is never deleted still gets the settings saved at the end.
-    if (QCoreApplication *app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
-            try {
-                PAR->Speichern();
-            } catch (...) {
-                FehlerAnzeigen(m_ui, std::current_exception());
-            }
-        });
-}
-
-Tam_Export::~Tam_Export()
-{
-    try {
-        PAR->Speichern();
-    } catch (const std::exception &fehler) {
-        qCWarning(lcExport) << fehler.what();
-    }
+    EinstellungenLaden(true);
 }
 
 void Tam_Export::PARBeforeLaden()
 {
-    ed_Ziel->Clear();
-    ed_Ziel->setKelPAR_Save_Keys(true);
+    ZielVorLaden(ed_Ziel);
 }
 
 void Tam_Export::PARAfterLaden()
 {
-    if (ed_Ziel->KeyCount() == 0) {
-        ed_Ziel->AddDirectory(BilderOrdner());
-        ed_Ziel->KeyFirst();
-    }
+    ZielNachLaden(ed_Ziel);
     if (rg_Modus->ItemIndex() < 0)
         rg_Modus->setItemIndex(StandardModus);
 }
@@ -157,10 +108,7 @@ void Tam_Export::Exportieren(
     ed_Vorsilbe->setText(Umlautname(QFileInfo(albumDatei).completeBaseName()));
     pb_Kopieren->setRange(0, std::max<int>(1, int(liste.size())));
     pb_Kopieren->setValue(0);
-    QWidget *haupt = Hauptfenster();
-    if (haupt && haupt != this)
-        move(haupt->frameGeometry().center() - QPoint(width() / 2, height() / 2));
-    exec();
+    ZentriertAusfuehren();
     m_liste.clear();
 }
 
@@ -200,39 +148,15 @@ void Tam_Export::wz_ExportLastAction()
         Meldung(m_ui, QStringLiteral("Bitte wählen Sie ein Verzeichnis, in das kopiert werden soll."));
         return;
     }
-    m_laeuft = true;
-    m_abbruch = false;
-    wz_Export->Beschaeftigt(true);
     pb_Kopieren->setRange(0, std::max<int>(1, int(auftrag.liste.size())));
     pb_Kopieren->setValue(0);
-    try {
-        Kopierlauf(
-            auftrag, m_ui,
-            [this](int erledigt) {
-                pb_Kopieren->setValue(erledigt);
-                m_ui.ereignisseVerarbeiten();
-            },
-            [this] { return m_abbruch; });
-    } catch (...) {
-        FehlerAnzeigen(m_ui, std::current_exception());
-    }
-    pb_Kopieren->setValue(0);
-    wz_Export->Beschaeftigt(false);
-    m_laeuft = false;
-}
-
-void Tam_Export::closeEvent(QCloseEvent *event)
-{
-    // Closing during a run stops it after the copies in progress.
-    if (m_laeuft)
-        m_abbruch = true;
-    TPexForm::closeEvent(event);
+    // Closing the window during the run stops it after the copies in progress.
+    Lauf(
+        wz_Export,
+        [&] { Kopierlauf(auftrag, m_ui, Fortschritt(pb_Kopieren), [this] { return Abbruch(); }); }, pb_Kopieren);
 }
 
 Tam_Export *am_Export(TkelUiServices &ui)
 {
-    static QPointer<Tam_Export> fenster;
-    if (!fenster)
-        fenster = new Tam_Export(ui, Hauptfenster());
-    return fenster;
+    return EinzigesFenster<Tam_Export>(ui);
 }

@@ -2,7 +2,7 @@
 
 #include "framework/ke7_keyitem.h"
 #include "transfer/alb_exportlauf.h"
-#include "widgets/pexform.h"
+#include "widgets/ke7_exportfenster.h"
 
 #include <QDate>
 
@@ -11,7 +11,6 @@ class QGroupBox;
 class QLineEdit;
 class QProgressBar;
 class TkelDirectoryKeyComboBox;
-class TkelParameter;
 class TkelRadioGroup;
 class TkelUiServices;
 class TpexWizard;
@@ -22,13 +21,11 @@ class TpexWizardPage;
 // prefix and "Existierende Dateien überschreiben"; page 2 shows the progress and "Kopieren"
 // runs the copy (Kopierlauf). The window keeps its page between openings; the mode and the
 // target folder with its entries are remembered in the section Tam_Export.
-class Tam_Export : public TPexForm
+class Tam_Export : public TkelExportFenster
 {
     Q_OBJECT
 public:
     explicit Tam_Export(TkelUiServices &ui, QWidget *parent = nullptr);
-    // Saves the settings.
-    ~Tam_Export() override;
 
     // Shows the window modally for the copy list (key = full photo path, text = path relative
     // to `grundpfad`). The prefix becomes the album file's name in its safe form, the number
@@ -53,24 +50,19 @@ public:
     QGroupBox *const gb_Overwrite;
     QCheckBox *const cx_Overwrite;
     QProgressBar *const pb_Kopieren;
-    TkelParameter *const PAR;
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
+    void PARBeforeLaden() override;
+    void PARAfterLaden() override;
 
 private:
     void ts_EinstellungenChanging(bool &erlauben);
     void wz_ExportLastAction();
-    void PARBeforeLaden();
-    void PARAfterLaden();
 
-    TkelUiServices &m_ui;
     QString m_grundpfad;
     TkelKeyItems m_liste;
     QDate m_arbeitsdatum;
     int m_nummernbreite = 2;
-    bool m_laeuft = false;
-    bool m_abbruch = false;
 };
 
 // The program's one copy export window, created on first use as a child of the main window

@@ -2,7 +2,7 @@
 
 #include "framework/ke7_sys.h"
 #include "framework/ke7_uiservices.h"
-#include "mainwindow/alb_befehl.h"
+#include "widgets/ke7_befehl.h"
 #include "transfer/alb_herunterladen.h"
 #include "transfer/ke7_fotopanel.h"
 #include "widgets/ke7_directorykeycombobox.h"

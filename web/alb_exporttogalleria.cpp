@@ -1,42 +1,26 @@
 #include "web/alb_exporttogalleria.h"
 
-#include "framework/ke7_error.h"
 #include "framework/ke7_str.h"
 #include "framework/ke7_sys.h"
-#include "mainwindow/alb_befehl.h"
+#include "widgets/ke7_befehl.h"
 #include "widgets/ke7_directorykeycombobox.h"
 #include "widgets/ke7_filekeycombobox.h"
 #include "widgets/ke7_memo.h"
-#include "widgets/ke7_parameter.h"
 #include "widgets/ke7_sysui.h"
 #include "widgets/pexwizard.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLoggingCategory>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcGalerie, "kelalbum.web.galerie")
-
-template <typename T> T *benannt(T *control, const char *name, bool persistiert = false)
-{
-    control->setObjectName(QString::fromLatin1(name));
-    if (persistiert)
-        setTag(control, 99);
-    return control;
-}
 
 QSpinBox *zahlfeld(QWidget *parent)
 {
@@ -53,48 +37,45 @@ constexpr int kThumbBreiteStandard = 120, kThumbHoeheStandard = 80;
 } // namespace
 
 Tam_ExportToGalleria::Tam_ExportToGalleria(TkelUiServices &ui, QWidget *parent)
-    : TPexForm(parent)
-    , wz_Galleria(benannt(new TpexWizard(this), "wz_Galleria"))
-    , ts_Einstellungen(benannt(new TpexWizardPage(wz_Galleria), "ts_Einstellungen"))
-    , ts_Bericht(benannt(new TpexWizardPage(wz_Galleria), "ts_Bericht"))
-    , gb_Template(benannt(
+    : TkelExportFenster(ui, parent)
+    , wz_Galleria(Benannt(new TpexWizard(this), "wz_Galleria"))
+    , ts_Einstellungen(Benannt(new TpexWizardPage(wz_Galleria), "ts_Einstellungen"))
+    , ts_Bericht(Benannt(new TpexWizardPage(wz_Galleria), "ts_Bericht"))
+    , gb_Template(Benannt(
           new QGroupBox(QStringLiteral("Templatedatei (*.html) (Oder leer lassen, um internes Template zu verwenden)"),
               ts_Einstellungen),
           "gb_Template"))
-    , ed_Template(benannt(new TkelFileKeyComboBox(gb_Template, &ui), "ed_Template", true))
+    , ed_Template(Benannt(new TkelFileKeyComboBox(gb_Template, &ui), "ed_Template", true))
     , bb_TemplateMalihu(
-          benannt(new QPushButton(QStringLiteral("kelTemplate_Malihu.html"), gb_Template), "bb_TemplateMalihu"))
+          Benannt(new QPushButton(QStringLiteral("kelTemplate_Malihu.html"), gb_Template), "bb_TemplateMalihu"))
     , bb_TemplateGalleria(
-          benannt(new QPushButton(QStringLiteral("kelTemplate_Galleria.html"), gb_Template), "bb_TemplateGalleria"))
+          Benannt(new QPushButton(QStringLiteral("kelTemplate_Galleria.html"), gb_Template), "bb_TemplateGalleria"))
     , gb_Name(
-          benannt(new QGroupBox(QStringLiteral("Name des Albums (Kleinschreibung ohne Leerzeichen)"), ts_Einstellungen),
+          Benannt(new QGroupBox(QStringLiteral("Name des Albums (Kleinschreibung ohne Leerzeichen)"), ts_Einstellungen),
               "gb_Name"))
-    , ed_Name(benannt(new QLineEdit(gb_Name), "ed_Name"))
-    , gb_Titel(benannt(new QGroupBox(QStringLiteral("Titel des Albums"), ts_Einstellungen), "gb_Titel"))
-    , ed_Titel(benannt(new QLineEdit(gb_Titel), "ed_Titel", true))
+    , ed_Name(Benannt(new QLineEdit(gb_Name), "ed_Name"))
+    , gb_Titel(Benannt(new QGroupBox(QStringLiteral("Titel des Albums"), ts_Einstellungen), "gb_Titel"))
+    , ed_Titel(Benannt(new QLineEdit(gb_Titel), "ed_Titel", true))
     , gb_FotosVon(
-          benannt(new QGroupBox(QStringLiteral("Fotos von (oder leer lassen)"), ts_Einstellungen), "gb_FotosVon"))
-    , ed_FotosVon(benannt(new QLineEdit(gb_FotosVon), "ed_FotosVon", true))
-    , gb_Ziel(benannt(new QGroupBox(QStringLiteral("Zielpfad"), ts_Einstellungen), "gb_Ziel"))
-    , ed_Ziel(benannt(new TkelDirectoryKeyComboBox(gb_Ziel, &ui), "ed_Ziel", true))
+          Benannt(new QGroupBox(QStringLiteral("Fotos von (oder leer lassen)"), ts_Einstellungen), "gb_FotosVon"))
+    , ed_FotosVon(Benannt(new QLineEdit(gb_FotosVon), "ed_FotosVon", true))
+    , gb_Ziel(Benannt(new QGroupBox(QStringLiteral("Zielpfad"), ts_Einstellungen), "gb_Ziel"))
+    , ed_Ziel(Benannt(new TkelDirectoryKeyComboBox(gb_Ziel, &ui), "ed_Ziel", true))
     , gb_BilderProAlbum(
-          benannt(new QGroupBox(QStringLiteral("Bilder pro Album"), ts_Einstellungen), "gb_BilderProAlbum"))
-    , ed_BilderProAlbum(benannt(zahlfeld(gb_BilderProAlbum), "ed_BilderProAlbum", true))
-    , gb_Bildgroesse(benannt(new QGroupBox(QStringLiteral("Bildgröße"), ts_Einstellungen), "gb_Bildgroesse"))
-    , ed_BBreite(benannt(zahlfeld(gb_Bildgroesse), "ed_BBreite", true))
-    , ed_BHoehe(benannt(zahlfeld(gb_Bildgroesse), "ed_BHoehe", true))
-    , cx_BForce(benannt(new QCheckBox(QStringLiteral("Bilder überschreiben"), gb_Bildgroesse), "cx_BForce", true))
-    , gb_Thumbnails(benannt(new QGroupBox(QStringLiteral("Thumbnails"), ts_Einstellungen), "gb_Thumbnails"))
-    , ed_TBreite(benannt(zahlfeld(gb_Thumbnails), "ed_TBreite", true))
-    , ed_THoehe(benannt(zahlfeld(gb_Thumbnails), "ed_THoehe", true))
-    , cx_TForce(benannt(new QCheckBox(QStringLiteral("Thumbnails überschreiben"), gb_Thumbnails), "cx_TForce", true))
-    , me_Bericht(benannt(new TkelMemo(ui, ts_Bericht), "me_Bericht"))
-    , pb_Fortschritt(benannt(new QProgressBar(ts_Bericht), "pb_Fortschritt"))
-    , PAR(new TkelParameter(this))
-    , m_ui(ui)
+          Benannt(new QGroupBox(QStringLiteral("Bilder pro Album"), ts_Einstellungen), "gb_BilderProAlbum"))
+    , ed_BilderProAlbum(Benannt(zahlfeld(gb_BilderProAlbum), "ed_BilderProAlbum", true))
+    , gb_Bildgroesse(Benannt(new QGroupBox(QStringLiteral("Bildgröße"), ts_Einstellungen), "gb_Bildgroesse"))
+    , ed_BBreite(Benannt(zahlfeld(gb_Bildgroesse), "ed_BBreite", true))
+    , ed_BHoehe(Benannt(zahlfeld(gb_Bildgroesse), "ed_BHoehe", true))
+    , cx_BForce(Benannt(new QCheckBox(QStringLiteral("Bilder überschreiben"), gb_Bildgroesse), "cx_BForce", true))
+    , gb_Thumbnails(Benannt(new QGroupBox(QStringLiteral("Thumbnails"), ts_Einstellungen), "gb_Thumbnails"))
+    , ed_TBreite(Benannt(zahlfeld(gb_Thumbnails), "ed_TBreite", true))
+    , ed_THoehe(Benannt(zahlfeld(gb_Thumbnails), "ed_THoehe", true))
+    , cx_TForce(Benannt(new QCheckBox(QStringLiteral("Thumbnails überschreiben"), gb_Thumbnails), "cx_TForce", true))
+    , me_Bericht(Benannt(new TkelMemo(ui, ts_Bericht), "me_Bericht"))
+    , pb_Fortschritt(Benannt(new QProgressBar(ts_Bericht), "pb_Fortschritt"))
 {
     setWindowTitle(QStringLiteral("kelGalleria / kelMalihu 9.30"));
-    setActivReturn(false);
 
     ed_Template->setKelDlgCaption(QStringLiteral("Template auswählen"));
     ed_Template->setKelDlgJoker(QStringLiteral("kelTemplate*.html"));
@@ -102,11 +83,7 @@ Tam_ExportToGalleria::Tam_ExportToGalleria(TkelUiServices &ui, QWidget *parent)
     bb_TemplateGalleria->setToolTip(QStringLiteral("Mitgeliefertes Galleria-Template eintragen"));
     for (QPushButton *knopf : { bb_TemplateMalihu, bb_TemplateGalleria })
         connect(knopf, &QPushButton::clicked, this, [this, knopf] {
-            try {
-                bb_StandardTemplateClick(knopf);
-            } catch (...) {
-                FehlerAnzeigen(m_ui, std::current_exception());
-            }
+            BefehlAusfuehren(m_ui, [&] { bb_StandardTemplateClick(knopf); });
         });
 
     auto *template_ = new QVBoxLayout(gb_Template);
@@ -153,46 +130,19 @@ Tam_ExportToGalleria::Tam_ExportToGalleria(TkelUiServices &ui, QWidget *parent)
     fenster->setContentsMargins(0, 0, 0, 0);
     fenster->addWidget(wz_Galleria);
 
-    wz_Galleria->BtnNext().setLast_Caption(QStringLiteral("Erzeugen"));
-    wz_Galleria->BtnNext().setLast_TAction(true);
+    WizardEinrichten(wz_Galleria, QStringLiteral("Erzeugen"), [this] { wzLastAction(); });
     ts_Einstellungen->OnChanging = [this](TpexWizardPage *, bool &erlauben) { erlauben = EingabenPruefen(); };
-    connect(wz_Galleria, &TpexWizard::OnLastAction, this, &Tam_ExportToGalleria::wzLastAction);
-    wz_Galleria->Befehl = [this](const std::function<void()> &befehl) { BefehlAusfuehren(m_ui, befehl); };
 
     resize(640, 640);
 
-    PAR->setTagInclusive(99);
-    PAR->setFormPosSizeSave(false);
-    connect(PAR, &TkelParameter::OnBeforeLaden, this, &Tam_ExportToGalleria::PARBeforeLaden);
-    connect(PAR, &TkelParameter::OnAfterLaden, this, &Tam_ExportToGalleria::PARAfterLaden);
-    PAR->Laden();
-
-    // A main window that is never deleted still gets the settings saved at the end.
-    if (QCoreApplication *app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
-            try {
-                PAR->Speichern();
-            } catch (...) {
-                FehlerAnzeigen(m_ui, std::current_exception());
-            }
-        });
-}
-
-Tam_ExportToGalleria::~Tam_ExportToGalleria()
-{
-    try {
-        PAR->Speichern();
-    } catch (const std::exception &fehler) {
-        qCWarning(lcGalerie) << fehler.what();
-    }
+    EinstellungenLaden(false);
 }
 
 void Tam_ExportToGalleria::PARBeforeLaden()
 {
     ed_Template->Clear();
     ed_Template->setKelPAR_Save_Keys(true);
-    ed_Ziel->Clear();
-    ed_Ziel->setKelPAR_Save_Keys(true);
+    ZielVorLaden(ed_Ziel);
     ed_Titel->setText(kTitelStandard);
     ed_FotosVon->clear();
     ed_BilderProAlbum->setValue(kProAlbumStandard);
@@ -206,10 +156,7 @@ void Tam_ExportToGalleria::PARBeforeLaden()
 
 void Tam_ExportToGalleria::PARAfterLaden()
 {
-    if (ed_Ziel->KeyCount() == 0) {
-        ed_Ziel->AddDirectory(BilderOrdner());
-        ed_Ziel->KeyFirst();
-    }
+    ZielNachLaden(ed_Ziel);
 }
 
 void Tam_ExportToGalleria::ExportStarten(const TkelKeyItems &liste, const QString &albumDatei)
@@ -221,10 +168,7 @@ void Tam_ExportToGalleria::ExportStarten(const TkelKeyItems &liste, const QStrin
     ed_Name->setText(Umlautname(QFileInfo(albumDatei).completeBaseName()));
     wz_Galleria->setActivePageIndex(0);
     pb_Fortschritt->setValue(0);
-    QWidget *haupt = Hauptfenster();
-    if (haupt && haupt != this)
-        move(haupt->frameGeometry().center() - QPoint(width() / 2, height() / 2));
-    exec();
+    ZentriertAusfuehren();
 }
 
 void Tam_ExportToGalleria::bb_StandardTemplateClick(QPushButton *knopf)
@@ -280,9 +224,6 @@ bool Tam_ExportToGalleria::EingabenPruefen()
 
 void Tam_ExportToGalleria::wzLastAction()
 {
-    m_laeuft = true;
-    m_abbruch = false;
-    wz_Galleria->Beschaeftigt(true);
     pb_Fortschritt->setValue(0);
     TgalerieRueckmeldung rueck;
     rueck.zeile = [this](const QString &label, const QString &text) { me_Bericht->ZeileText(label, text); };
@@ -292,28 +233,12 @@ void Tam_ExportToGalleria::wzLastAction()
         m_ui.ereignisseVerarbeiten();
     };
     rueck.albumFertig = [this] { pb_Fortschritt->setValue(0); };
-    rueck.abbrechen = [this] { return m_abbruch; };
-    try {
-        m_ergebnis = GalerieErzeugen(m_auftrag, m_ui, rueck);
-    } catch (...) {
-        FehlerAnzeigen(m_ui, std::current_exception());
-    }
-    wz_Galleria->Beschaeftigt(false);
-    m_laeuft = false;
-}
-
-void Tam_ExportToGalleria::closeEvent(QCloseEvent *event)
-{
-    // Closing during a run ends it after the photo in hand; the page so far is written.
-    if (m_laeuft)
-        m_abbruch = true;
-    TPexForm::closeEvent(event);
+    // Closing the window during the run ends it after the photo in hand; the page so far is written.
+    rueck.abbrechen = [this] { return Abbruch(); };
+    Lauf(wz_Galleria, [&] { m_ergebnis = GalerieErzeugen(m_auftrag, m_ui, rueck); });
 }
 
 Tam_ExportToGalleria *am_ExportToGalleria(TkelUiServices &ui)
 {
-    static QPointer<Tam_ExportToGalleria> fenster;
-    if (!fenster)
-        fenster = new Tam_ExportToGalleria(ui, Hauptfenster());
-    return fenster;
+    return EinzigesFenster<Tam_ExportToGalleria>(ui);
 }

@@ -2,7 +2,7 @@
 
 #include "framework/ke7_keyitem.h"
 #include "web/alb_galerielauf.h"
-#include "widgets/pexform.h"
+#include "widgets/ke7_exportfenster.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -13,7 +13,6 @@ class QSpinBox;
 class TkelDirectoryKeyComboBox;
 class TkelFileKeyComboBox;
 class TkelMemo;
-class TkelParameter;
 class TkelUiServices;
 class TpexWizard;
 class TpexWizardPage;
@@ -24,12 +23,11 @@ class TpexWizardPage;
 // sizes of pictures and thumbnails; leaving it checks them and shows the plan in the report
 // memo of page 2, whose "Erzeugen" writes the albums (GalerieErzeugen) and reports them.
 // Everything but the album name is remembered in the section Tam_ExportToGalleria.
-class Tam_ExportToGalleria : public TPexForm
+class Tam_ExportToGalleria : public TkelExportFenster
 {
     Q_OBJECT
 public:
     explicit Tam_ExportToGalleria(TkelUiServices &ui, QWidget *parent = nullptr);
-    ~Tam_ExportToGalleria() override;
 
     // Shows the dialog modally on page 1 for the copy list (keys = full photo paths), sorted
     // by path ignoring letter case; the album name comes from the album file's name.
@@ -73,25 +71,20 @@ public:
     QCheckBox *const cx_TForce;
     TkelMemo *const me_Bericht;
     QProgressBar *const pb_Fortschritt;
-    TkelParameter *const PAR;
 
     // Runs "Erzeugen" (the wizard's last action).
     void wzLastAction();
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
+    void PARBeforeLaden() override;
+    void PARAfterLaden() override;
 
 private:
     void bb_StandardTemplateClick(QPushButton *knopf);
-    void PARBeforeLaden();
-    void PARAfterLaden();
 
-    TkelUiServices &m_ui;
     QStringList m_fotos;
     TgalerieAuftrag m_auftrag;
     TgalerieErgebnis m_ergebnis;
-    bool m_laeuft = false;
-    bool m_abbruch = false;
 };
 
 // The program's one gallery export window, created on first use as a child of the main

@@ -1,41 +1,25 @@
 #include "web/alb_exporttohtml.h"
 
-#include "framework/ke7_error.h"
 #include "framework/ke7_sys.h"
-#include "mainwindow/alb_befehl.h"
 #include "widgets/ke7_directorykeycombobox.h"
-#include "widgets/ke7_parameter.h"
 #include "widgets/ke7_sysui.h"
 #include "widgets/pexwizard.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLoggingCategory>
-#include <QPointer>
 #include <QProgressBar>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcExportToHtml, "kelalbum.web.exporttohtml")
-
-template <typename T> T *benannt(T *control, const char *name, bool persistiert = false)
-{
-    control->setObjectName(QString::fromLatin1(name));
-    if (persistiert)
-        setTag(control, 99);
-    return control;
-}
-
 QSpinBox *groesse(QWidget *eltern, const char *name, int wert)
 {
-    auto *s = benannt(new QSpinBox(eltern), name);
+    auto *s = Benannt(new QSpinBox(eltern), name);
     // A box below 1 pixel makes no picture; libjpeg takes at most 65500 pixels a side.
     s->setRange(1, 65500);
     s->setValue(wert);
@@ -59,28 +43,25 @@ const QString StandardTitel = QStringLiteral("Titel des Albums");
 } // namespace
 
 Tam_ExportToHTML::Tam_ExportToHTML(TkelUiServices &ui, QWidget *parent)
-    : TPexForm(parent)
-    , wz_HTML(benannt(new TpexWizard(this), "wz_HTML"))
-    , ts_Einstellungen(benannt(new TpexWizardPage(wz_HTML), "ts_Einstellungen"))
-    , ts_Erzeugen(benannt(new TpexWizardPage(wz_HTML), "ts_Erzeugen"))
-    , gb_Titel(benannt(new QGroupBox(QStringLiteral("Titel des Albums"), ts_Einstellungen), "gb_Titel"))
-    , ed_Titel(benannt(new QLineEdit(gb_Titel), "ed_Titel", true))
-    , gb_Ziel(benannt(new QGroupBox(QStringLiteral("Zielpfad"), ts_Einstellungen), "gb_Ziel"))
-    , ed_Ziel(benannt(new TkelDirectoryKeyComboBox(gb_Ziel, &ui), "ed_Ziel", true))
-    , gb_Bild(benannt(new QGroupBox(QStringLiteral("Bildgröße"), ts_Einstellungen), "gb_Bild"))
+    : TkelExportFenster(ui, parent)
+    , wz_HTML(Benannt(new TpexWizard(this), "wz_HTML"))
+    , ts_Einstellungen(Benannt(new TpexWizardPage(wz_HTML), "ts_Einstellungen"))
+    , ts_Erzeugen(Benannt(new TpexWizardPage(wz_HTML), "ts_Erzeugen"))
+    , gb_Titel(Benannt(new QGroupBox(QStringLiteral("Titel des Albums"), ts_Einstellungen), "gb_Titel"))
+    , ed_Titel(Benannt(new QLineEdit(gb_Titel), "ed_Titel", true))
+    , gb_Ziel(Benannt(new QGroupBox(QStringLiteral("Zielpfad"), ts_Einstellungen), "gb_Ziel"))
+    , ed_Ziel(Benannt(new TkelDirectoryKeyComboBox(gb_Ziel, &ui), "ed_Ziel", true))
+    , gb_Bild(Benannt(new QGroupBox(QStringLiteral("Bildgröße"), ts_Einstellungen), "gb_Bild"))
     , ed_BBreite(groesse(gb_Bild, "ed_BBreite", 800))
     , ed_BHoehe(groesse(gb_Bild, "ed_BHoehe", 600))
-    , cx_BForce(benannt(new QCheckBox(QStringLiteral("Bilder überschreiben"), gb_Bild), "cx_BForce", true))
-    , gb_Thumbs(benannt(new QGroupBox(QStringLiteral("Thumbnails"), ts_Einstellungen), "gb_Thumbs"))
+    , cx_BForce(Benannt(new QCheckBox(QStringLiteral("Bilder überschreiben"), gb_Bild), "cx_BForce", true))
+    , gb_Thumbs(Benannt(new QGroupBox(QStringLiteral("Thumbnails"), ts_Einstellungen), "gb_Thumbs"))
     , ed_TBreite(groesse(gb_Thumbs, "ed_TBreite", 120))
     , ed_THoehe(groesse(gb_Thumbs, "ed_THoehe", 80))
-    , cx_TForce(benannt(new QCheckBox(QStringLiteral("Thumbnails überschreiben"), gb_Thumbs), "cx_TForce", true))
-    , pb_Erzeugen(benannt(new QProgressBar(ts_Erzeugen), "pb_Erzeugen"))
-    , PAR(new TkelParameter(this))
-    , m_ui(ui)
+    , cx_TForce(Benannt(new QCheckBox(QStringLiteral("Thumbnails überschreiben"), gb_Thumbs), "cx_TForce", true))
+    , pb_Erzeugen(Benannt(new QProgressBar(ts_Erzeugen), "pb_Erzeugen"))
 {
     setWindowTitle(QStringLiteral("Album als HTML exportieren"));
-    setActivReturn(false);
 
     (new QVBoxLayout(gb_Titel))->addWidget(ed_Titel);
     (new QVBoxLayout(gb_Ziel))->addWidget(ed_Ziel);
@@ -104,65 +85,26 @@ Tam_ExportToHTML::Tam_ExportToHTML(TkelUiServices &ui, QWidget *parent)
     fenster->setContentsMargins(0, 0, 0, 0);
     fenster->addWidget(wz_HTML);
 
-    wz_HTML->BtnNext().setLast_Caption(QStringLiteral("Erzeugen"));
-    wz_HTML->BtnNext().setLast_TAction(true);
+    WizardEinrichten(wz_HTML, QStringLiteral("Erzeugen"), [this] { wz_HTMLLastAction(); });
     ts_Einstellungen->OnChanging = [this](TpexWizardPage *, bool &erlauben) { ts_EinstellungenChanging(erlauben); };
-    connect(wz_HTML, &TpexWizard::OnLastAction, this, &Tam_ExportToHTML::wz_HTMLLastAction);
-    wz_HTML->Befehl = [this](const std::function<void()> &befehl) { BefehlAusfuehren(m_ui, befehl); };
 
     resize(469, 418);
 
-    PAR->setTagInclusive(99);
-    PAR->setFormPosSizeSave(false);
-    connect(PAR, &TkelParameter::OnBeforeLaden, this, &Tam_ExportToHTML::PARBeforeLaden);
-    connect(PAR, &TkelParameter::OnAfterLaden, this, &Tam_ExportToHTML::PARAfterLaden);
-    PAR->Laden();
-
-    // A main window that is never deleted still gets the settings saved at the end.
-    if (QCoreApplication *app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
-            try {
-                PAR->Speichern();
-            } catch (...) {
-                FehlerAnzeigen(m_ui, std::current_exception());
-            }
-        });
-}
-
-Tam_ExportToHTML::~Tam_ExportToHTML()
-{
-    try {
-        PAR->Speichern();
-    } catch (const std::exception &fehler) {
-        qCWarning(lcExportToHtml) << fehler.what();
-    }
+    EinstellungenLaden(false);
 }
 
 void Tam_ExportToHTML::PARBeforeLaden()
 {
     // Defaults that a remembered value replaces.
     ed_Titel->setText(StandardTitel);
-    ed_Ziel->Clear();
-    ed_Ziel->setKelPAR_Save_Keys(true);
+    ZielVorLaden(ed_Ziel);
     cx_BForce->setChecked(false);
     cx_TForce->setChecked(false);
 }
 
 void Tam_ExportToHTML::PARAfterLaden()
 {
-    if (ed_Ziel->KeyCount() == 0) {
-        ed_Ziel->AddDirectory(BilderOrdner());
-        ed_Ziel->KeyFirst();
-    }
-}
-
-void Tam_ExportToHTML::Speichern()
-{
-    try {
-        PAR->Speichern();
-    } catch (...) {
-        FehlerAnzeigen(m_ui, std::current_exception());
-    }
+    ZielNachLaden(ed_Ziel);
 }
 
 void Tam_ExportToHTML::ExportStarten(const QString &grundpfad, const TkelKeyItems &liste, const QString &albumDatei)
@@ -172,10 +114,7 @@ void Tam_ExportToHTML::ExportStarten(const QString &grundpfad, const TkelKeyItem
     m_albumname = HtmlAlbumname(albumDatei);
     pb_Erzeugen->setRange(0, std::max<int>(1, int(liste.size())));
     pb_Erzeugen->setValue(0);
-    QWidget *haupt = Hauptfenster();
-    if (haupt && haupt != this)
-        move(haupt->frameGeometry().center() - QPoint(width() / 2, height() / 2));
-    exec();
+    ZentriertAusfuehren();
     m_liste.clear();
 }
 
@@ -208,41 +147,22 @@ void Tam_ExportToHTML::wz_HTMLLastAction()
     // A target cleared after page 1 was left (a second opening starts on page 2).
     if (FeldLeer(m_ui, gb_Ziel->title(), ed_Ziel))
         return;
-    m_laeuft = true;
-    m_abbruch = false;
-    wz_HTML->Beschaeftigt(true);
     pb_Erzeugen->setRange(0, std::max<int>(1, int(auftrag.liste.size())));
     pb_Erzeugen->setValue(0);
-    try {
-        HtmlAlbumLauf(
-            auftrag, m_ui,
-            [this](int erledigt) {
-                pb_Erzeugen->setValue(erledigt);
-                m_ui.ereignisseVerarbeiten();
-            },
-            [this] { return m_abbruch; });
-    } catch (...) {
-        FehlerAnzeigen(m_ui, std::current_exception());
-    }
-    pb_Erzeugen->setValue(0);
-    wz_HTML->Beschaeftigt(false);
-    m_laeuft = false;
+    // Closing the window during the run stops it before the next entry; the index lists what is done.
+    Lauf(
+        wz_HTML,
+        [&] { HtmlAlbumLauf(auftrag, m_ui, Fortschritt(pb_Erzeugen), [this] { return Abbruch(); }); }, pb_Erzeugen);
 }
 
 void Tam_ExportToHTML::closeEvent(QCloseEvent *event)
 {
-    // Closing during a run stops it before the next entry; the index lists what is done.
-    if (m_laeuft)
-        m_abbruch = true;
-    TPexForm::closeEvent(event);
+    TkelExportFenster::closeEvent(event);
     if (event->isAccepted())
-        Speichern();
+        EinstellungenSpeichern();
 }
 
 Tam_ExportToHTML *am_ExportToHTML(TkelUiServices &ui)
 {
-    static QPointer<Tam_ExportToHTML> fenster;
-    if (!fenster)
-        fenster = new Tam_ExportToHTML(ui, Hauptfenster());
-    return fenster;
+    return EinzigesFenster<Tam_ExportToHTML>(ui);
 }

@@ -2,7 +2,7 @@
 
 #include "framework/ke7_keyitem.h"
 #include "web/alb_exporttohtml_lauf.h"
-#include "widgets/pexform.h"
+#include "widgets/ke7_exportfenster.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -11,7 +11,6 @@ class QLineEdit;
 class QProgressBar;
 class QSpinBox;
 class TkelDirectoryKeyComboBox;
-class TkelParameter;
 class TkelUiServices;
 class TpexWizard;
 class TpexWizardPage;
@@ -22,13 +21,11 @@ class TpexWizardPage;
 // progress and "Erzeugen" writes the album. The title, the target folder and the two
 // overwrite boxes are remembered in the section Tam_ExportToHTML; the sizes start at
 // 800 x 600 and 120 x 80 in every program run.
-class Tam_ExportToHTML : public TPexForm
+class Tam_ExportToHTML : public TkelExportFenster
 {
     Q_OBJECT
 public:
     explicit Tam_ExportToHTML(TkelUiServices &ui, QWidget *parent = nullptr);
-    // Saves the settings.
-    ~Tam_ExportToHTML() override;
 
     // Shows the window modally for the copy list (key = full photo path, text = path relative
     // to `grundpfad`); the album is named after the album file. The list is forgotten when
@@ -56,24 +53,19 @@ public:
     QSpinBox *const ed_THoehe;
     QCheckBox *const cx_TForce;
     QProgressBar *const pb_Erzeugen;
-    TkelParameter *const PAR;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void PARBeforeLaden() override;
+    void PARAfterLaden() override;
 
 private:
     void ts_EinstellungenChanging(bool &erlauben);
     void wz_HTMLLastAction();
-    void PARBeforeLaden();
-    void PARAfterLaden();
-    void Speichern();
 
-    TkelUiServices &m_ui;
     QString m_grundpfad;
     TkelKeyItems m_liste;
     QString m_albumname;
-    bool m_laeuft = false;
-    bool m_abbruch = false;
 };
 
 // The program's one HTML album window, created on first use as a child of the main window

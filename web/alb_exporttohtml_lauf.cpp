@@ -8,7 +8,7 @@
 #include "framework/ke7_sys.h"
 #include "framework/ke7_uiservices.h"
 #include "imaging/ke7_grafik.h"
-#include "web/ke7_htm.h"
+#include "framework/ke7_htm.h"
 
 #include <QFile>
 #include <QFileInfo>

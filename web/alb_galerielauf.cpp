@@ -7,7 +7,7 @@
 #include "framework/ke7_textdatei.h"
 #include "framework/pexstringlistbox.h"
 #include "imaging/ke7_grafik.h"
-#include "web/ke7_htm.h"
+#include "framework/ke7_htm.h"
 
 #include <QDir>
 #include <QDirIterator>

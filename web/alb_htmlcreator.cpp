@@ -10,7 +10,7 @@
 #include "framework/ke7_textdatei.h"
 #include "framework/pex_ini.h"
 #include "imaging/ke7_grafik.h"
-#include "web/ke7_htm.h"
+#include "framework/ke7_htm.h"
 
 #include <QCoreApplication>
 #include <QDir>

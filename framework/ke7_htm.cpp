@@ -1,4 +1,4 @@
-#include "web/ke7_htm.h"
+#include "framework/ke7_htm.h"
 
 #include "framework/ke7_str.h"
 

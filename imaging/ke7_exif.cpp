@@ -1,0 +1,164 @@
+#include "imaging/ke7_exif.h"
+
+#include <cstring>
+
+namespace {
+
+const quint16 kOrientierung = 0x0112;
+const quint16 kExifVerzeichnis = 0x8769;
+
+
+// The TIFF block of the first APP1 "Exif" segment, as offsets into the file.
+struct TiffBlock
+{
+    int anfang = -1; // offset of the byte-order mark
+    int ende = -1; // end of the segment
+    bool gross = false; // big-endian ("MM")
+};
+
+TiffBlock tiffBlock(const QByteArray &j)
+{
+    TiffBlock t;
+    const auto *b = reinterpret_cast<const uchar *>(j.constData());
+    const int n = int(j.size());
+    if (n < 4 || b[0] != 0xFF || b[1] != 0xD8)
+        return t;
+    int i = 2;
+    while (i + 4 <= n) {
+        if (b[i] != 0xFF)
+            return t;
+        const uchar marke = b[i + 1];
+        if (marke == 0xFF) { // fill byte
+            ++i;
+            continue;
+        }
+        // Markers without length; EXIF never comes after the start of the scan.
+        if (marke == 0xD8 || (marke >= 0xD0 && marke <= 0xD7) || marke == 0x01) {
+            i += 2;
+            continue;
+        }
+        if (marke == 0xDA || marke == 0xD9)
+            return t;
+        const int laenge = (b[i + 2] << 8) | b[i + 3];
+        if (laenge < 2 || i + 2 + laenge > n)
+            return t;
+        if (marke == 0xE1 && laenge >= 2 + 6 + 8 && std::memcmp(b + i + 4, "Exif\0\0", 6) == 0) {
+            t.anfang = i + 10;
+            t.ende = i + 2 + laenge;
+            t.gross = b[t.anfang] == 'M';
+            if ((b[t.anfang] != 'M' && b[t.anfang] != 'I') || b[t.anfang + 1] != b[t.anfang])
+                t.anfang = -1;
+            return t;
+        }
+        i += 2 + laenge;
+    }
+    return t;
+}
+
+quint32 lesen(const uchar *p, int bytes, bool gross)
+{
+    quint32 w = 0;
+    for (int k = 0; k < bytes; ++k)
+        w |= quint32(p[gross ? k : bytes - 1 - k]) << (8 * (bytes - 1 - k));
+    return w;
+}
+
+// Offset (in the file) of the 12-byte entry of `tag` in the directory at TIFF offset
+// `verzeichnis`; -1 when missing or out of bounds.
+int eintragSuchen(const QByteArray &j, const TiffBlock &t, quint32 verzeichnis, quint16 tag)
+{
+    const auto *b = reinterpret_cast<const uchar *>(j.constData());
+    const qint64 stelle = qint64(t.anfang) + verzeichnis;
+    if (stelle + 2 > t.ende)
+        return -1;
+    const int anzahl = int(lesen(b + stelle, 2, t.gross));
+    for (int k = 0; k < anzahl; ++k) {
+        const qint64 e = stelle + 2 + 12 * qint64(k);
+        if (e + 12 > t.ende)
+            return -1;
+        if (lesen(b + e, 2, t.gross) == tag)
+            return int(e);
+    }
+    return -1;
+}
+
+quint32 ersteVerzeichnis(const QByteArray &j, const TiffBlock &t)
+{
+    if (t.anfang < 0 || t.anfang + 8 > t.ende)
+        return 0;
+    return lesen(reinterpret_cast<const uchar *>(j.constData()) + t.anfang + 4, 4, t.gross);
+}
+
+QByteArray textWert(const QByteArray &j, const TiffBlock &t, int e)
+{
+    const auto *b = reinterpret_cast<const uchar *>(j.constData());
+    if (lesen(b + e + 2, 2, t.gross) != 2) // ASCII
+        return QByteArray();
+    const quint32 anzahl = lesen(b + e + 4, 4, t.gross);
+    qint64 stelle = e + 8;
+    if (anzahl > 4)
+        stelle = qint64(t.anfang) + lesen(b + e + 8, 4, t.gross);
+    if (anzahl == 0 || stelle + anzahl > t.ende)
+        return QByteArray();
+    QByteArray text(j.constData() + stelle, int(anzahl));
+    const int null = text.indexOf('\0');
+    return null >= 0 ? text.left(null) : text;
+}
+
+} // namespace
+
+
+int ExifOrientierungsStelle(const QByteArray &jpeg, bool *grossEndian)
+{
+    const TiffBlock t = tiffBlock(jpeg);
+    if (t.anfang < 0)
+        return -1;
+    const int e = eintragSuchen(jpeg, t, ersteVerzeichnis(jpeg, t), kOrientierung);
+    if (e < 0)
+        return -1;
+    const auto *b = reinterpret_cast<const uchar *>(jpeg.constData());
+    // SHORT, one value, held in the entry itself.
+    if (lesen(b + e + 2, 2, t.gross) != 3 || lesen(b + e + 4, 4, t.gross) != 1)
+        return -1;
+    if (grossEndian)
+        *grossEndian = t.gross;
+    return e + 8;
+}
+
+int ExifOrientierung(const QByteArray &jpeg)
+{
+    bool gross = false;
+    const int stelle = ExifOrientierungsStelle(jpeg, &gross);
+    if (stelle < 0)
+        return -1;
+    return int(lesen(reinterpret_cast<const uchar *>(jpeg.constData()) + stelle, 2, gross));
+}
+
+bool ExifOrientierungSetzen(QByteArray &jpeg, int wert)
+{
+    bool gross = false;
+    const int stelle = ExifOrientierungsStelle(jpeg, &gross);
+    if (stelle < 0)
+        return false;
+    jpeg[stelle] = char(gross ? (wert >> 8) & 0xFF : wert & 0xFF);
+    jpeg[stelle + 1] = char(gross ? wert & 0xFF : (wert >> 8) & 0xFF);
+    return true;
+}
+
+QByteArray ExifText(const QByteArray &jpeg, quint16 tag)
+{
+    const TiffBlock t = tiffBlock(jpeg);
+    if (t.anfang < 0)
+        return QByteArray();
+    const quint32 ifd0 = ersteVerzeichnis(jpeg, t);
+    int e = eintragSuchen(jpeg, t, ifd0, tag);
+    if (e < 0) {
+        const int exif = eintragSuchen(jpeg, t, ifd0, kExifVerzeichnis);
+        if (exif < 0)
+            return QByteArray();
+        const quint32 unter = lesen(reinterpret_cast<const uchar *>(jpeg.constData()) + exif + 8, 4, t.gross);
+        e = eintragSuchen(jpeg, t, unter, tag);
+    }
+    return e < 0 ? QByteArray() : textWert(jpeg, t, e);
+}
+
