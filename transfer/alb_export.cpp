@@ -86,6 +86,11 @@ Tam_Export::Tam_Export(TkelUiServices &ui, QWidget *parent)
     EinstellungenLaden(true);
 }
 
+Tam_Export::~Tam_Export()
+{
+    EinstellungenStillSpeichern();
+}
+
 void Tam_Export::PARBeforeLaden()
 {
     ZielVorLaden(ed_Ziel);

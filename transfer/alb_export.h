@@ -26,6 +26,8 @@ class Tam_Export : public TkelExportFenster
     Q_OBJECT
 public:
     explicit Tam_Export(TkelUiServices &ui, QWidget *parent = nullptr);
+    // Saves the settings.
+    ~Tam_Export() override;
 
     // Shows the window modally for the copy list (key = full photo path, text = path relative
     // to `grundpfad`). The prefix becomes the album file's name in its safe form, the number

@@ -138,6 +138,11 @@ Tam_ExportToGalleria::Tam_ExportToGalleria(TkelUiServices &ui, QWidget *parent)
     EinstellungenLaden(false);
 }
 
+Tam_ExportToGalleria::~Tam_ExportToGalleria()
+{
+    EinstellungenStillSpeichern();
+}
+
 void Tam_ExportToGalleria::PARBeforeLaden()
 {
     ed_Template->Clear();

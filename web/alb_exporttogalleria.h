@@ -28,6 +28,8 @@ class Tam_ExportToGalleria : public TkelExportFenster
     Q_OBJECT
 public:
     explicit Tam_ExportToGalleria(TkelUiServices &ui, QWidget *parent = nullptr);
+    // Saves the settings.
+    ~Tam_ExportToGalleria() override;
 
     // Shows the dialog modally on page 1 for the copy list (keys = full photo paths), sorted
     // by path ignoring letter case; the album name comes from the album file's name.

@@ -93,6 +93,11 @@ Tam_ExportToHTML::Tam_ExportToHTML(TkelUiServices &ui, QWidget *parent)
     EinstellungenLaden(false);
 }
 
+Tam_ExportToHTML::~Tam_ExportToHTML()
+{
+    EinstellungenStillSpeichern();
+}
+
 void Tam_ExportToHTML::PARBeforeLaden()
 {
     // Defaults that a remembered value replaces.

@@ -26,6 +26,8 @@ class Tam_ExportToHTML : public TkelExportFenster
     Q_OBJECT
 public:
     explicit Tam_ExportToHTML(TkelUiServices &ui, QWidget *parent = nullptr);
+    // Saves the settings.
+    ~Tam_ExportToHTML() override;
 
     // Shows the window modally for the copy list (key = full photo path, text = path relative
     // to `grundpfad`); the album is named after the album file. The list is forgotten when

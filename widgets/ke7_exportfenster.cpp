@@ -24,13 +24,15 @@ TkelExportFenster::TkelExportFenster(TkelUiServices &ui, QWidget *parent)
     setActivReturn(false);
 }
 
-TkelExportFenster::~TkelExportFenster()
+void TkelExportFenster::EinstellungenStillSpeichern() noexcept
 {
     // No message box while the program goes down.
     try {
         PAR->Speichern();
     } catch (const std::exception &fehler) {
         qCWarning(lcExportFenster) << fehler.what();
+    } catch (...) {
+        qCWarning(lcExportFenster) << "settings not saved";
     }
 }
 

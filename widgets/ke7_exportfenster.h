@@ -31,9 +31,6 @@ class TkelExportFenster : public TPexForm
 {
     Q_OBJECT
 public:
-    // Saves the settings.
-    ~TkelExportFenster() override;
-
     TkelParameter *const PAR;
 
 protected:
@@ -49,6 +46,10 @@ protected:
     virtual void PARAfterLaden() {}
     // Saves now; a refused write is shown.
     void EinstellungenSpeichern();
+    // Saves without a message, for the window's destructor. The settings section is named after
+    // the window's class, which only the window's own destructor still knows, so each window
+    // calls this there rather than the frame in its own.
+    void EinstellungenStillSpeichern() noexcept;
 
     // A target folder picker whose entries are remembered: emptied before loading, and given
     // the Pictures folder when nothing was remembered.
