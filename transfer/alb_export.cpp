@@ -66,16 +66,10 @@ Tam_Export::Tam_Export(TkelUiServices &ui, QWidget *parent)
     seite1->addWidget(gb_Overwrite);
     seite1->addStretch(1);
 
-    pb_Kopieren->setTextVisible(false);
-    pb_Kopieren->setRange(0, 1);
-    pb_Kopieren->setValue(0);
+    BalkenEinrichten(pb_Kopieren);
     auto *seite2 = new QVBoxLayout(ts_Kopieren);
     seite2->addStretch(1);
     seite2->addWidget(pb_Kopieren);
-
-    auto *fenster = new QVBoxLayout(this);
-    fenster->setContentsMargins(0, 0, 0, 0);
-    fenster->addWidget(wz_Export);
 
     WizardEinrichten(wz_Export, QStringLiteral("Kopieren"), [this] { wz_ExportLastAction(); });
     ts_Einstellungen->OnChanging = [this](TpexWizardPage *, bool &erlauben) { ts_EinstellungenChanging(erlauben); };

@@ -119,16 +119,10 @@ Tam_ExportToGalleria::Tam_ExportToGalleria(TkelUiServices &ui, QWidget *parent)
         seite1->addWidget(g);
     seite1->addStretch(1);
 
-    pb_Fortschritt->setTextVisible(false);
-    pb_Fortschritt->setRange(0, 1);
-    pb_Fortschritt->setValue(0);
+    BalkenEinrichten(pb_Fortschritt);
     auto *seite2 = new QVBoxLayout(ts_Bericht);
     seite2->addWidget(me_Bericht, 1);
     seite2->addWidget(pb_Fortschritt);
-
-    auto *fenster = new QVBoxLayout(this);
-    fenster->setContentsMargins(0, 0, 0, 0);
-    fenster->addWidget(wz_Galleria);
 
     WizardEinrichten(wz_Galleria, QStringLiteral("Erzeugen"), [this] { wzLastAction(); });
     ts_Einstellungen->OnChanging = [this](TpexWizardPage *, bool &erlauben) { erlauben = EingabenPruefen(); };

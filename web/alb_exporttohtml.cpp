@@ -74,16 +74,10 @@ Tam_ExportToHTML::Tam_ExportToHTML(TkelUiServices &ui, QWidget *parent)
     seite1->addWidget(gb_Thumbs);
     seite1->addStretch(1);
 
-    pb_Erzeugen->setTextVisible(false);
-    pb_Erzeugen->setRange(0, 1);
-    pb_Erzeugen->setValue(0);
+    BalkenEinrichten(pb_Erzeugen);
     auto *seite2 = new QVBoxLayout(ts_Erzeugen);
     seite2->addStretch(1);
     seite2->addWidget(pb_Erzeugen);
-
-    auto *fenster = new QVBoxLayout(this);
-    fenster->setContentsMargins(0, 0, 0, 0);
-    fenster->addWidget(wz_HTML);
 
     WizardEinrichten(wz_HTML, QStringLiteral("Erzeugen"), [this] { wz_HTMLLastAction(); });
     ts_Einstellungen->OnChanging = [this](TpexWizardPage *, bool &erlauben) { ts_EinstellungenChanging(erlauben); };

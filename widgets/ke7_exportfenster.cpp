@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QProgressBar>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -39,6 +40,9 @@ void TkelExportFenster::EinstellungenStillSpeichern() noexcept
 void TkelExportFenster::WizardEinrichten(
     TpexWizard *wizard, const QString &beschriftung, const std::function<void()> &aktion)
 {
+    auto *fenster = new QVBoxLayout(this);
+    fenster->setContentsMargins(0, 0, 0, 0);
+    fenster->addWidget(wizard);
     wizard->BtnNext().setLast_Caption(beschriftung);
     wizard->BtnNext().setLast_TAction(true);
     connect(wizard, &TpexWizard::OnLastAction, this, aktion);
@@ -103,6 +107,13 @@ void TkelExportFenster::Lauf(TpexWizard *wizard, const std::function<void()> &jo
         balken->setValue(0);
     wizard->Beschaeftigt(false);
     m_laeuft = false;
+}
+
+void TkelExportFenster::BalkenEinrichten(QProgressBar *balken)
+{
+    balken->setTextVisible(false);
+    balken->setRange(0, 1);
+    balken->setValue(0);
 }
 
 std::function<void(int)> TkelExportFenster::Fortschritt(QProgressBar *balken)

@@ -36,7 +36,8 @@ public:
 protected:
     TkelExportFenster(TkelUiServices &ui, QWidget *parent);
 
-    // The last page's button gets `beschriftung` and runs `aktion` through the command runner.
+    // The wizard fills the window; the last page's button gets `beschriftung` and runs `aktion`
+    // through the command runner.
     void WizardEinrichten(TpexWizard *wizard, const QString &beschriftung, const std::function<void()> &aktion);
     // Loads the persisted controls (PARBeforeLaden sets the defaults a remembered value
     // replaces, PARAfterLaden completes them) and saves them again when the program ends,
@@ -63,6 +64,8 @@ protected:
     // ends the job early is shown; `balken` (when given) is back at 0 afterwards.
     void Lauf(TpexWizard *wizard, const std::function<void()> &job, QProgressBar *balken = nullptr);
     bool Abbruch() const { return m_abbruch; }
+    // A progress bar without text, empty.
+    static void BalkenEinrichten(QProgressBar *balken);
     // The progress report of a run: moves the bar and lets the window's events run.
     std::function<void(int)> Fortschritt(QProgressBar *balken);
 
