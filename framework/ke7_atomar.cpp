@@ -226,6 +226,10 @@ bool TkelAtomarDatei::oeffnen()
             verwerfen();
             return fehlschlag(Fehlerart::System, fehler);
         }
+    } else if (m_neuModus >= 0 && ::fchmod(m_fd, mode_t(m_neuModus)) != 0) {
+        const int fehler = errno;
+        verwerfen();
+        return fehlschlag(Fehlerart::System, fehler);
     }
     return true;
 }

@@ -42,6 +42,10 @@ public:
     TkelAtomarDatei(const TkelAtomarDatei &) = delete;
     TkelAtomarDatei &operator=(const TkelAtomarDatei &) = delete;
 
+    // The mode bits of a target that does not exist yet (before oeffnen()); by default those
+    // the umask leaves. A file that exists keeps its own.
+    void setNeuModus(int modus) { m_neuModus = modus; }
+
     // Checks the target without touching anything (folder, folder or file read-only).
     bool pruefen();
     // pruefen(), removes leftovers of earlier writers of this target and creates the
@@ -74,6 +78,7 @@ private:
     int m_fd = -1;
     QString m_fehler;
     Fehlerart m_fehlerart = Fehlerart::Keiner;
+    int m_neuModus = -1;
 };
 
 // The whole file in one call: true when `ziel` now holds `bytes`; else `grund` (when given)

@@ -162,3 +162,41 @@ QByteArray ExifText(const QByteArray &jpeg, quint16 tag)
     return e < 0 ? QByteArray() : textWert(jpeg, t, e);
 }
 
+
+QByteArray ExifVorschau(const QByteArray &jpeg)
+{
+    const TiffBlock t = tiffBlock(jpeg);
+    const quint32 ifd0 = ersteVerzeichnis(jpeg, t);
+    if (ifd0 == 0)
+        return QByteArray();
+    const auto *b = reinterpret_cast<const uchar *>(jpeg.constData());
+    // The offset of the next directory follows the entries of the first.
+    const qint64 stelle0 = qint64(t.anfang) + ifd0;
+    if (stelle0 + 2 > t.ende)
+        return QByteArray();
+    const qint64 naechste = stelle0 + 2 + 12 * qint64(lesen(b + stelle0, 2, t.gross));
+    if (naechste + 4 > t.ende)
+        return QByteArray();
+    const quint32 ifd1 = lesen(b + naechste, 4, t.gross);
+    if (ifd1 == 0)
+        return QByteArray();
+    const int anfangEintrag = eintragSuchen(jpeg, t, ifd1, 0x0201);
+    const int laengeEintrag = eintragSuchen(jpeg, t, ifd1, 0x0202);
+    if (anfangEintrag < 0 || laengeEintrag < 0)
+        return QByteArray();
+    // LONG as the standard says; some writers use SHORT, held left-aligned in the entry.
+    const auto zahl = [&](int e) -> qint64 {
+        const quint32 typ = lesen(b + e + 2, 2, t.gross);
+        return typ == 3 ? lesen(b + e + 8, 2, t.gross) : typ == 4 ? lesen(b + e + 8, 4, t.gross) : -1;
+    };
+    const qint64 versatz = zahl(anfangEintrag);
+    const qint64 laenge = zahl(laengeEintrag);
+    if (versatz < 0)
+        return QByteArray();
+    const qint64 anfang = qint64(t.anfang) + versatz;
+    if (laenge < 4 || anfang < t.anfang || anfang + laenge > t.ende)
+        return QByteArray();
+    if (b[anfang] != 0xFF || b[anfang + 1] != 0xD8)
+        return QByteArray();
+    return jpeg.mid(int(anfang), int(laenge));
+}

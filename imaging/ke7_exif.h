@@ -13,3 +13,8 @@ bool ExifOrientierungSetzen(QByteArray &jpeg, int wert);
 // The text of an ASCII tag of the first image directory or its EXIF directory (0x0132 date
 // and time, 0x9003 date taken, 0x010F make, 0x0110 model); empty when missing.
 QByteArray ExifText(const QByteArray &jpeg, quint16 tag);
+
+// The thumbnail a camera embeds in the EXIF block (the second image directory's JPEG, mostly
+// 160 x 120): its bytes, or empty when there is none or it lies outside the block. `jpeg` may
+// be just the file's first segments.
+QByteArray ExifVorschau(const QByteArray &jpeg);
