@@ -161,7 +161,7 @@ void TkelUebersichtModell::starten() const
         m_pool.start([modell, pfad, generation, zeile, kante, cache] {
             TkelVorschau v;
             try {
-                v = VorschauLaden(pfad, kante, cache.get());
+                v = VorschauLaden(pfad, kante, cache.get(), false);
             } catch (...) {
                 // a tile that cannot be made shows grey with its name
             }
@@ -169,6 +169,9 @@ void TkelUebersichtModell::starten() const
             QMetaObject::invokeMethod(
                 modell, [modell, generation, zeile, v] { modell->angekommen(generation, zeile, v); },
                 Qt::QueuedConnection);
+            // Giving the thumbnail to the shared cache waits behind every tile still to show.
+            if (cache)
+                modell->m_pool.start([pfad, v, cache] { VorschauZurueckgeben(pfad, v, *cache); }, -1);
         });
     }
 }

@@ -54,6 +54,8 @@ public:
     int Wartend() const { return int(m_wartend.size()) + m_laufend; }
     // Loads the tile now, as if the view had asked for it.
     void Anfordern(int zeile) const;
+    // Waits until the workers are idle (the thumbnails given to the cache are written).
+    void Abwarten() { m_pool.waitForDone(); }
 
 signals:
     // A tile's thumbnail arrived (after dataChanged).

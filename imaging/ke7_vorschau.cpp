@@ -223,21 +223,33 @@ QImage VorschauAufrecht(const QImage &bild, int orientierung)
     return bild.transformed(t);
 }
 
-TkelVorschau VorschauLaden(const QString &pfad, int kante, const TkelVorschauCache *cache)
+void VorschauZurueckgeben(const QString &pfad, const TkelVorschau &vorschau, const TkelVorschauCache &cache)
+{
+    if (vorschau.quelle == TkelVorschauQuelle::Fehler && vorschau.mtime >= 0)
+        cache.FehlerMerken(pfad, vorschau.mtime);
+    else if (vorschau.quelle != TkelVorschauQuelle::Cache)
+        cache.Schreiben(pfad, vorschau.mtime, vorschau.bild, vorschau.original);
+}
+
+TkelVorschau VorschauLaden(const QString &pfad, int kante, const TkelVorschauCache *cache, bool zurueckgeben)
 {
     TkelVorschau v;
     const QFileInfo info(pfad);
     if (!info.isFile())
         return v;
     const qint64 mtime = info.lastModified().toSecsSinceEpoch();
+    v.mtime = mtime;
     if (cache) {
         v.bild = cache->Lesen(pfad, mtime, kante);
         if (!v.bild.isNull()) {
             v.quelle = TkelVorschauQuelle::Cache;
             return v;
         }
-        if (cache->IstFehlgeschlagen(pfad, mtime))
+        if (cache->IstFehlgeschlagen(pfad, mtime)) {
+            v.quelle = TkelVorschauQuelle::Fehler;
+            v.mtime = -1; // noted already
             return v;
+        }
     }
 
     const QByteArray kopf = kopfLesen(pfad);
@@ -266,12 +278,12 @@ TkelVorschau VorschauLaden(const QString &pfad, int kante, const TkelVorschauCac
             v.bild = verkleinern(VorschauAufrecht(roh, orientierung), kante);
             v.quelle = TkelVorschauQuelle::Dekodiert;
         }
-        if (cache && !v.bild.isNull())
-            cache->Schreiben(pfad, mtime, v.bild, aufrecht);
+        v.original = aufrecht;
     } catch (const TkelFehler &) {
         v = TkelVorschau();
-        if (cache)
-            cache->FehlerMerken(pfad, mtime);
+        v.mtime = mtime;
     }
+    if (cache && zurueckgeben)
+        VorschauZurueckgeben(pfad, v, *cache);
     return v;
 }

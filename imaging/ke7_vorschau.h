@@ -58,12 +58,16 @@ struct TkelVorschau
 {
     QImage bild; // upright, its longest side at most the tile size; null for Fehler
     TkelVorschauQuelle quelle = TkelVorschauQuelle::Fehler;
+    qint64 mtime = 0; // the photo's modification time (seconds) when it was read
+    QSize original; // its upright size; empty when unknown
 };
 
 // The thumbnail of `pfad` for tiles of `kante` pixels, upright. `cache` may be null (no shared
-// cache). A thumbnail made from the photo is written to the cache; a photo that cannot be read
-// is noted there as failed.
-TkelVorschau VorschauLaden(const QString &pfad, int kante, const TkelVorschauCache *cache);
+// cache). With `zurueckgeben`, a thumbnail made from the photo is written to the cache and a
+// photo that cannot be read is noted there as failed; without, the caller does that later
+// with VorschauZurueckgeben, when the tile is on screen.
+TkelVorschau VorschauLaden(const QString &pfad, int kante, const TkelVorschauCache *cache, bool zurueckgeben = true);
+void VorschauZurueckgeben(const QString &pfad, const TkelVorschau &vorschau, const TkelVorschauCache &cache);
 
 // Turns a picture stored with an EXIF orientation (1..8) upright.
 QImage VorschauAufrecht(const QImage &bild, int orientierung);
