@@ -13,6 +13,9 @@
 #include "framework/ke7_uiservices.h"
 #include "framework/pex_inishared.h"
 #include "imaging/ke7_foto.h"
+#include "imaging/ke7_uebersicht.h"
+#include "imaging/ke7_uebersichtmodell.h"
+#include "imaging/ke7_vorschau.h"
 #include "widgets/ke7_befehl.h"
 #include "mainwindow/alb_browse.h"
 #include "imaging/ke7_drehen.h"
@@ -43,6 +46,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
@@ -196,19 +200,27 @@ void Tam_Main::oberflaecheBauen()
     lb_Fotos->setFont(mono);
     lb_Fotos->setUniformItemSizes(true);
     links->addWidget(lb_Fotos);
-    foto = new TkelFoto(sp_Haupt);
+    st_Anzeige = new QStackedWidget(sp_Haupt);
+    st_Anzeige->setObjectName(QStringLiteral("st_Anzeige"));
+    foto = new TkelFoto(st_Anzeige);
     foto->setObjectName(QStringLiteral("foto"));
     foto->setHintergrundfarbe(Qt::black);
     foto->setFocusPolicy(Qt::StrongFocus);
     // X and Y of the view's menu work in the whole window: the focus is mostly on ">".
     for (QAction *a : foto->actions())
         a->setShortcutContext(Qt::WindowShortcut);
+    ue_Uebersicht = new TkelUebersicht(st_Anzeige);
+    ue_Uebersicht->setObjectName(QStringLiteral("ue_Uebersicht"));
+    ue_Uebersicht->Modell()->setCache(std::make_shared<const TkelVorschauCache>());
+    ue_Uebersicht->setContextMenuPolicy(Qt::CustomContextMenu);
+    st_Anzeige->addWidget(foto);
+    st_Anzeige->addWidget(ue_Uebersicht);
     pa_Copy = new QWidget(sp_Haupt);
     pa_Copy->setObjectName(QStringLiteral("pa_Copy"));
     pa_Copy->hide();
     copyPanelBauen();
     sp_Haupt->addWidget(pa_L);
-    sp_Haupt->addWidget(foto);
+    sp_Haupt->addWidget(st_Anzeige);
     sp_Haupt->addWidget(pa_Copy);
     sp_Haupt->setStretchFactor(1, 1);
     pa_L->hide();
@@ -232,6 +244,26 @@ void Tam_Main::oberflaecheBauen()
     });
     connect(lb_Fotos, &QListWidget::itemClicked, this,
         [this](QListWidgetItem *item) { BefehlAusfuehren(m_ui, [&] { m_browse->FotoWaehlen(lb_Fotos->row(item)); }); });
+
+    connect(ue_Uebersicht, &TkelUebersicht::Gewaehlt, this, [this](const QString &pfad) {
+        BefehlAusfuehren(m_ui, [&] {
+            const int index = int(m_browse->Fotos().indexOf(pfad));
+            if (index >= 0 && index != m_browse->FotoIndex())
+                m_browse->FotoWaehlen(index);
+            uebersichtZeigen(false);
+        });
+    });
+    connect(ue_Uebersicht, &TkelUebersicht::Verlassen, this,
+        [this] { BefehlAusfuehren(m_ui, [this] { uebersichtZeigen(false); }); });
+    // The photo view's menu, for the marked tile.
+    connect(ue_Uebersicht, &QWidget::customContextMenuRequested, this, [this](const QPoint &ort) {
+        BefehlAusfuehren(m_ui, [&] {
+            const QModelIndex kachel = ue_Uebersicht->indexAt(ort);
+            if (kachel.isValid())
+                ue_Uebersicht->setCurrentIndex(kachel);
+            foto->Menue()->exec(ue_Uebersicht->viewport()->mapToGlobal(ort));
+        });
+    });
 
     Timer = new QTimer(this);
     Timer->setObjectName(QStringLiteral("Timer"));
@@ -360,6 +392,7 @@ void Tam_Main::aktionenBauen()
         "ax_kelAlbumOeffnen", QStringLiteral("Kopierliste öffnen"), QString(), [this] { ax_kelAlbumOeffnenExecute(); });
     ax_DateinameToClipboard
         = aktion("ax_DateinameToClipboard", QStringLiteral("Dateiname in die Zwischenablage"), QString(), [this, b] {
+              markiertesBildUebernehmen();
               if (!b->Bild().isEmpty()) {
                   ZwischenablageText(m_ui, b->Bild());
                   m_ui.beep();
@@ -421,6 +454,10 @@ void Tam_Main::aktionenBauen()
     ax_kelAlbumDel = aktion("ax_kelAlbumDel", QStringLiteral("Eintrag aus Album entfernen"), QString(),
         [this] { ax_kelAlbumDelExecute(); });
     ax_Beenden = aktion("ax_Beenden", QStringLiteral("Beenden"), QString(), [this] { ax_BeendenExecute(); });
+    ax_Uebersicht = aktion("ax_Uebersicht", QStringLiteral("Übersicht"), QStringLiteral("Alle Bilder des Tages"),
+        [this] { uebersichtZeigen(!uebersichtSichtbar()); });
+    ax_Uebersicht->setCheckable(true);
+    ax_Uebersicht->setShortcut(QKeySequence(Qt::Key_F6));
 
     // Keys of the window definition.
     ax_RefreshVerzeichnisDat->setShortcut(QKeySequence(Qt::Key_F5));
@@ -483,7 +520,7 @@ void Tam_Main::aktionenBauen()
 
 void Tam_Main::menueBauen()
 {
-    const QList<QAction *> eintraege = { ax_TagesAnfang, ax_TagesEnde, ax_TitelEingeben, ax_DiaShow_Start, ax_Kamera,
+    const QList<QAction *> eintraege = { ax_Uebersicht, ax_TagesAnfang, ax_TagesEnde, ax_TitelEingeben, ax_DiaShow_Start, ax_Kamera,
         nullptr, ax_Rotate_R, ax_Rotate_L, nullptr, ax_SaveAs, ax_BildLoeschen, nullptr, ax_ExportTitelToTxt,
         ax_kelAlbumOeffnen, ax_DateinameToClipboard, ax_GrosseSchrift, ax_Bilderliste, ax_AlleBilderAuswaehlen, nullptr,
         ax_HTMLCreator, ax_HTMLCreator_All, ax_MailTo, ax_SaveForMail, ax_SaveAs1920, ax_AlleBilderInDropbox };
@@ -708,6 +745,9 @@ void Tam_Main::fotosSpiegeln()
     lb_Fotos->clear();
     lb_Fotos->addItems(m_browse->Fotos());
     m_spiegeln = false;
+    // Space and Backspace at a day's end move the overview on to the next day's grid.
+    if (uebersichtSichtbar())
+        ue_Uebersicht->Modell()->setFotos(m_browse->Fotos());
 }
 
 void Tam_Main::fotoIndexSpiegeln(int index)
@@ -715,6 +755,10 @@ void Tam_Main::fotoIndexSpiegeln(int index)
     m_spiegeln = true;
     lb_Fotos->setCurrentRow(index);
     m_spiegeln = false;
+    if (uebersichtSichtbar()) {
+        ue_Uebersicht->Modell()->setAktuell(index);
+        ue_Uebersicht->Markieren(m_browse->Fotos().value(index));
+    }
 }
 
 bool Tam_Main::eventFilter(QObject *objekt, QEvent *event)
@@ -756,8 +800,46 @@ void Tam_Main::bildJetztZeigen(const QString &pfad)
         foto->Vorbereiten(naechstes);
 }
 
+bool Tam_Main::uebersichtSichtbar() const
+{
+    return st_Anzeige->currentWidget() == ue_Uebersicht;
+}
+
+void Tam_Main::uebersichtZeigen(bool zeigen)
+{
+    ax_Uebersicht->setChecked(zeigen);
+    if (zeigen == uebersichtSichtbar())
+        return;
+    TkelUebersichtModell *modell = ue_Uebersicht->Modell();
+    if (zeigen) {
+        modell->setFotos(m_browse->Fotos());
+        modell->setAktuell(m_browse->FotoIndex());
+        st_Anzeige->setCurrentWidget(ue_Uebersicht);
+        ue_Uebersicht->Markieren(m_browse->Bild());
+        ue_Uebersicht->setFocus();
+        return;
+    }
+    st_Anzeige->setCurrentWidget(foto);
+    // The tiles of a day not shown are not kept.
+    modell->setFotos({});
+    fokusZurueck();
+}
+
+void Tam_Main::markiertesBildUebernehmen()
+{
+    if (!uebersichtSichtbar())
+        return;
+    const int index = int(m_browse->Fotos().indexOf(ue_Uebersicht->MarkiertesFoto()));
+    if (index >= 0 && index != m_browse->FotoIndex())
+        m_browse->FotoWaehlen(index);
+}
+
 void Tam_Main::fokusZurueck()
 {
+    if (uebersichtSichtbar()) {
+        ue_Uebersicht->setFocus();
+        return;
+    }
     if (pa_Top->isVisible())
         bb_BildVor->setFocus();
 }
@@ -775,6 +857,7 @@ void Tam_Main::ax_DiaShow_StartExecute()
     // Nothing to show in an archive without photos.
     if (m_browse->Bild().isEmpty())
         return;
+    uebersichtZeigen(false);
     setWindowFlag(Qt::FramelessWindowHint, true);
     showMaximized();
     pa_Top->hide();
@@ -897,6 +980,7 @@ bool Tam_Main::AlbumSicherstellen(const QString &vorschlag)
 
 void Tam_Main::ax_BildAuswaehlenExecute()
 {
+    markiertesBildUebernehmen();
     const QString bild = m_browse->Bild();
     if (bild.isEmpty() || !AlbumSicherstellen(QString()))
         return;
@@ -990,12 +1074,14 @@ void Tam_Main::closeEvent(QCloseEvent *event)
 
 void Tam_Main::bildDrehen(int grad)
 {
+    markiertesBildUebernehmen();
     const QString bild = m_browse->Bild();
     if (bild.isEmpty() || m_jpegtranDatei.isEmpty())
         return;
     // The view shows the file as it is on disk now, turned or not.
     const auto neuZeigen = qScopeGuard([this, bild] {
         foto->setBildDateiname(bild);
+        ue_Uebersicht->Modell()->Erneuern(bild);
         fokusZurueck();
     });
     BildDrehen(m_ui, m_jpegtranDatei, bild, grad);
@@ -1003,11 +1089,13 @@ void Tam_Main::bildDrehen(int grad)
 
 void Tam_Main::bildSpeichern(Speicherart art)
 {
+    markiertesBildUebernehmen();
     BildSpeichern(m_ui, art, m_browse->Bild(), m_speicherordner);
 }
 
 void Tam_Main::ax_BildLoeschenExecute()
 {
+    markiertesBildUebernehmen();
     const QString bild = m_browse->Bild();
     if (bild.isEmpty())
         return;
@@ -1018,6 +1106,7 @@ void Tam_Main::ax_BildLoeschenExecute()
 
 void Tam_Main::ax_MailToExecute()
 {
+    markiertesBildUebernehmen();
     const QString bild = m_browse->Bild();
     if (bild.isEmpty())
         return;

@@ -12,11 +12,14 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QSplitter;
+class QStackedWidget;
 class QTimer;
 class QToolButton;
 class Tam_Browse;
 class Tam_ParGlobal;
 class TkelFoto;
+class TkelUebersicht;
+class TkelVorschauCache;
 class TkelFortschritt;
 class TkelKeyComboBox;
 class TkelKeyListBox;
@@ -93,7 +96,10 @@ public:
     QSplitter *sp_Haupt = nullptr;
     QWidget *pa_L = nullptr;
     QListWidget *lb_Fotos = nullptr;
+    // The photo, or the overview of the day (F6) in its place.
+    QStackedWidget *st_Anzeige = nullptr;
     TkelFoto *foto = nullptr;
+    TkelUebersicht *ue_Uebersicht = nullptr;
     QWidget *pa_Copy = nullptr;
     QLabel *la_copy = nullptr;
     QSplitter *sp_Copy = nullptr;
@@ -115,7 +121,7 @@ public:
     QAction *ax_AlleBilderAuswaehlen, *ax_BildAuswaehlen, *ax_HTMLCreator, *ax_HTMLCreator_All;
     QAction *ax_MailTo, *ax_SaveForMail, *ax_SaveAs1920, *ax_AlleBilderInDropbox;
     QAction *ax_kelAlbumKopieren, *ax_kelAlbumSpeichern, *ax_kelAlbumHTML, *ax_kelAlbumGalleria, *ax_kelAlbumDel;
-    QAction *ax_Beenden;
+    QAction *ax_Beenden, *ax_Uebersicht;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -140,6 +146,11 @@ private:
     void bildZeigen(const QString &pfad);
     void bildJetztZeigen(const QString &pfad);
     void fokusZurueck();
+    // Shows the overview of the day in place of the photo, or the photo again.
+    void uebersichtZeigen(bool zeigen);
+    bool uebersichtSichtbar() const;
+    // While the overview shows, the commands on "the photo" act on its marked tile.
+    void markiertesBildUebernehmen();
 
     void ax_EinstellungenExecute();
     void ax_DiaShow_StartExecute();

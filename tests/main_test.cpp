@@ -9,6 +9,8 @@
 #include "framework/pex_inishared.h"
 #include "widgets/pexedit.h"
 #include "imaging/ke7_foto.h"
+#include "imaging/ke7_uebersicht.h"
+#include "imaging/ke7_uebersichtmodell.h"
 #include "mainwindow/alb_browse.h"
 #include "mainwindow/alb_main.h"
 #include "mainwindow/alb_parglobal.h"
@@ -342,6 +344,64 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w.get(), Qt::Key_Escape);
         QVERIFY(!w->isVisible());
+    }
+
+    // F6 shows the day as tiles in place of the photo: the keys move in the grid, Return shows
+    // the marked photo, Esc leaves without ending the program, Space walks on into the next
+    // day's grid, and the photo commands act on the marked tile.
+    void uebersicht()
+    {
+        einstellungen(m_grund, { { "cb_Jahre", m_grund + "2012" }, { "cb_Tage", m_grund + "2012/20120101" } });
+        FakeUiServices ui;
+        auto w = starten(ui);
+        QCOMPARE(name(w->foto->BildDateiname()), QStringLiteral("d.jpg"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+        QVERIFY(w->ue_Uebersicht->isVisible());
+        QVERIFY(!w->foto->isVisible());
+        QVERIFY(w->ax_Uebersicht->isChecked());
+        QCOMPARE(w->ue_Uebersicht->Modell()->rowCount(), 3);
+        QCOMPARE(name(w->ue_Uebersicht->MarkiertesFoto()), QStringLiteral("d.jpg"));
+        QCOMPARE(w->ue_Uebersicht->Modell()->Aktuell(), 0);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QCOMPARE(name(w->ue_Uebersicht->MarkiertesFoto()), QStringLiteral("f.jpg"));
+        // The commands of the photo's menu take the marked tile.
+        w->ax_DateinameToClipboard->trigger();
+        QCOMPARE(ui.clipboardText(), m_grund + QStringLiteral("2012/20120101/f.jpg"));
+        QCOMPARE(name(w->foto->BildDateiname()), QStringLiteral("f.jpg"));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!w->ue_Uebersicht->isVisible());
+        QVERIFY(w->foto->isVisible());
+        QCOMPARE(name(w->foto->BildDateiname()), QStringLiteral("e.jpg"));
+        QCOMPARE(w->ue_Uebersicht->Modell()->rowCount(), 0);
+
+        // Esc leaves the grid on the photo shown; the program goes on.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(w->isVisible());
+        QVERIFY(w->foto->isVisible());
+        QCOMPARE(name(w->foto->BildDateiname()), QStringLiteral("e.jpg"));
+
+        // Space at the end of the day: the next day's grid.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(w->ue_Uebersicht->Modell()->Aktuell(), 2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(w->ue_Uebersicht->isVisible());
+        QCOMPARE(w->ue_Uebersicht->Modell()->rowCount(), 2);
+        QCOMPARE(name(w->ue_Uebersicht->MarkiertesFoto()), QStringLiteral("g.jpg"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QCOMPARE(w->ue_Uebersicht->Modell()->rowCount(), 3);
+        QCOMPARE(name(w->ue_Uebersicht->MarkiertesFoto()), QStringLiteral("f.jpg"));
+        // The empty files of this archive are tiles too, grey with their names.
+        QTRY_VERIFY_WITH_TIMEOUT(w->ue_Uebersicht->Modell()->IstGeladen(0), 10000);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+        QVERIFY(w->foto->isVisible());
+        QCOMPARE(name(w->foto->BildDateiname()), QStringLiteral("f.jpg"));
     }
 
     // A held Space moves the position with every repeated press but decodes only the photo
