@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -56,6 +57,35 @@ int ordnerSynchronisieren(const QString &ordner)
     const int ergebnis = ::fsync(fd) == 0 ? 0 : errno;
     ::close(fd);
     return ergebnis;
+}
+
+int umbenennen(const QString &von, const QString &nach)
+{
+    return ::rename(kodiert(von).constData(), kodiert(nach).constData()) == 0 ? 0 : errno;
+}
+
+// A rename that fails with EEXIST on a taken name instead of replacing it.
+int umbenennenOhneErsetzen(const QString &von, const QString &nach)
+{
+    const QByteArray a = kodiert(von), b = kodiert(nach);
+    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return errno;
+    // File systems without that rename flag: a hard link fails on a taken name as well.
+    if (::link(a.constData(), b.constData()) == 0) {
+        ::unlink(a.constData());
+        return 0;
+    }
+    if (errno == EEXIST)
+        return EEXIST;
+    // No hard links either (FAT, exFAT): the name is checked just before the rename.
+    struct stat s
+    {
+    };
+    if (::lstat(b.constData(), &s) == 0)
+        return EEXIST;
+    return umbenennen(von, nach);
 }
 
 } // namespace
@@ -133,6 +163,9 @@ bool TkelAtomarDatei::fehlschlag(Fehlerart art, int fehlerNummer)
     case Fehlerart::System:
         m_fehler = SystemFehlertext(fehlerNummer);
         break;
+    case Fehlerart::ZielVorhanden:
+        m_fehler = QStringLiteral("Die Datei ist bereits vorhanden.");
+        break;
     }
     return false;
 }
@@ -142,14 +175,18 @@ bool TkelAtomarDatei::pruefen()
     m_fehlerart = Fehlerart::Keiner;
     m_fehler.clear();
     const QByteArray ordner = kodiert(ordnerVon(m_ziel));
-    struct stat o {};
+    struct stat o
+    {
+    };
     if (::stat(ordner.constData(), &o) != 0 || !S_ISDIR(o.st_mode))
         return fehlschlag(Fehlerart::OrdnerFehlt, ENOENT);
     // Mode bits first, so root is refused too; access() then speaks for an ordinary user.
     if (!(o.st_mode & kSchreibBits) || ::access(ordner.constData(), W_OK | X_OK) != 0)
         return fehlschlag(Fehlerart::OrdnerSchreibgeschuetzt, EACCES);
     const QByteArray ziel = kodiert(m_ziel);
-    struct stat z {};
+    struct stat z
+    {
+    };
     if (::lstat(ziel.constData(), &z) != 0)
         return true;
     if (S_ISDIR(z.st_mode))
@@ -178,7 +215,9 @@ void TkelAtomarDatei::temporaereAufraeumen()
             fd = ::open(pfad.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
-        struct stat s {};
+        struct stat s
+        {
+        };
         // A living writer holds its lock until its rename is done; only a dead one's file
         // can be locked here.
         if (::fstat(fd, &s) == 0 && S_ISREG(s.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
@@ -213,9 +252,13 @@ bool TkelAtomarDatei::oeffnen()
 
     // The new file is the old one with a new content: same mode bits exactly, and the same
     // owner and group where the process may give them (root may; a user may keep the group).
-    struct stat alt {};
+    struct stat alt
+    {
+    };
     if (::stat(kodiert(m_ziel).constData(), &alt) == 0 && S_ISREG(alt.st_mode)) {
-        struct stat neu {};
+        struct stat neu
+        {
+        };
         if (::fstat(m_fd, &neu) == 0 && (neu.st_uid != alt.st_uid || neu.st_gid != alt.st_gid)) {
             if (::fchown(m_fd, alt.st_uid, alt.st_gid) != 0 && neu.st_gid != alt.st_gid)
                 (void)::fchown(m_fd, uid_t(-1), alt.st_gid);
@@ -249,7 +292,7 @@ bool TkelAtomarDatei::schreiben(const char *daten, qint64 laenge)
     return true;
 }
 
-bool TkelAtomarDatei::einsetzen(const QDateTime &zeit)
+bool TkelAtomarDatei::einsetzen(const QDateTime &zeit, Ersetzen ersetzen)
 {
     if (m_fd < 0)
         return fehlschlag(Fehlerart::System, EBADF);
@@ -265,16 +308,22 @@ bool TkelAtomarDatei::einsetzen(const QDateTime &zeit)
     if (m_sicherung == Sicherung::Dauerhaft && ::fsync(m_fd) != 0)
         return fehlschlag(Fehlerart::System, errno);
     // Renamed while the lock is still held, so no cleaner takes the file in between.
-    if (::rename(kodiert(m_temp).constData(), kodiert(m_ziel).constData()) != 0)
-        return fehlschlag(Fehlerart::System, errno);
+    const int fehler = ersetzen == Ersetzen::Ja ? umbenennen(m_temp, m_ziel) : umbenennenOhneErsetzen(m_temp, m_ziel);
+    if (fehler == EEXIST && ersetzen == Ersetzen::Nein) {
+        verwerfen();
+        return fehlschlag(Fehlerart::ZielVorhanden, fehler);
+    }
+    if (fehler != 0)
+        return fehlschlag(Fehlerart::System, fehler);
     m_temp.clear();
     ::close(m_fd);
     m_fd = -1;
     if (m_sicherung == Sicherung::Dauerhaft) {
         // Some file systems cannot sync a folder; the rename is then as durable as they allow.
-        const int fehler = ordnerSynchronisieren(ordnerVon(m_ziel));
-        if (fehler != 0 && fehler != EINVAL)
-            qCWarning(lcAtomar, "fsync of the folder of %s failed: %s", qUtf8Printable(m_ziel), std::strerror(fehler));
+        const int ordnerFehler = ordnerSynchronisieren(ordnerVon(m_ziel));
+        if (ordnerFehler != 0 && ordnerFehler != EINVAL)
+            qCWarning(
+                lcAtomar, "fsync of the folder of %s failed: %s", qUtf8Printable(m_ziel), std::strerror(ordnerFehler));
     }
     return true;
 }
@@ -291,7 +340,8 @@ void TkelAtomarDatei::verwerfen()
     }
 }
 
-bool DateiAtomarErsetzen(const QString &ziel, const QByteArray &bytes, QString *grund, TkelAtomarDatei::Sicherung sicherung)
+bool DateiAtomarErsetzen(
+    const QString &ziel, const QByteArray &bytes, QString *grund, TkelAtomarDatei::Sicherung sicherung)
 {
     TkelAtomarDatei datei(ziel, sicherung);
     const bool ok = datei.oeffnen() && datei.schreiben(bytes) && datei.einsetzen();
