@@ -80,9 +80,7 @@ int umbenennenOhneErsetzen(const QString &von, const QString &nach)
     if (errno == EEXIST)
         return EEXIST;
     // No hard links either (FAT, exFAT): the name is checked just before the rename.
-    struct stat s
-    {
-    };
+    struct stat s {};
     if (::lstat(b.constData(), &s) == 0)
         return EEXIST;
     return umbenennen(von, nach);
@@ -175,18 +173,14 @@ bool TkelAtomarDatei::pruefen()
     m_fehlerart = Fehlerart::Keiner;
     m_fehler.clear();
     const QByteArray ordner = kodiert(ordnerVon(m_ziel));
-    struct stat o
-    {
-    };
+    struct stat o {};
     if (::stat(ordner.constData(), &o) != 0 || !S_ISDIR(o.st_mode))
         return fehlschlag(Fehlerart::OrdnerFehlt, ENOENT);
     // Mode bits first, so root is refused too; access() then speaks for an ordinary user.
     if (!(o.st_mode & kSchreibBits) || ::access(ordner.constData(), W_OK | X_OK) != 0)
         return fehlschlag(Fehlerart::OrdnerSchreibgeschuetzt, EACCES);
     const QByteArray ziel = kodiert(m_ziel);
-    struct stat z
-    {
-    };
+    struct stat z {};
     if (::lstat(ziel.constData(), &z) != 0)
         return true;
     if (S_ISDIR(z.st_mode))
@@ -215,9 +209,7 @@ void TkelAtomarDatei::temporaereAufraeumen()
             fd = ::open(pfad.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
-        struct stat s
-        {
-        };
+        struct stat s {};
         // A living writer holds its lock until its rename is done; only a dead one's file
         // can be locked here.
         if (::fstat(fd, &s) == 0 && S_ISREG(s.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
@@ -252,13 +244,9 @@ bool TkelAtomarDatei::oeffnen()
 
     // The new file is the old one with a new content: same mode bits exactly, and the same
     // owner and group where the process may give them (root may; a user may keep the group).
-    struct stat alt
-    {
-    };
+    struct stat alt {};
     if (::stat(kodiert(m_ziel).constData(), &alt) == 0 && S_ISREG(alt.st_mode)) {
-        struct stat neu
-        {
-        };
+        struct stat neu {};
         if (::fstat(m_fd, &neu) == 0 && (neu.st_uid != alt.st_uid || neu.st_gid != alt.st_gid)) {
             if (::fchown(m_fd, alt.st_uid, alt.st_gid) != 0 && neu.st_gid != alt.st_gid)
                 (void)::fchown(m_fd, uid_t(-1), alt.st_gid);
@@ -322,8 +310,8 @@ bool TkelAtomarDatei::einsetzen(const QDateTime &zeit, Ersetzen ersetzen)
         // Some file systems cannot sync a folder; the rename is then as durable as they allow.
         const int ordnerFehler = ordnerSynchronisieren(ordnerVon(m_ziel));
         if (ordnerFehler != 0 && ordnerFehler != EINVAL)
-            qCWarning(
-                lcAtomar, "fsync of the folder of %s failed: %s", qUtf8Printable(m_ziel), std::strerror(ordnerFehler));
+            qCWarning(lcAtomar, "fsync of the folder of %s failed: %s", qUtf8Printable(m_ziel),
+                std::strerror(ordnerFehler));
     }
     return true;
 }
@@ -340,8 +328,7 @@ void TkelAtomarDatei::verwerfen()
     }
 }
 
-bool DateiAtomarErsetzen(
-    const QString &ziel, const QByteArray &bytes, QString *grund, TkelAtomarDatei::Sicherung sicherung)
+bool DateiAtomarErsetzen(const QString &ziel, const QByteArray &bytes, QString *grund, TkelAtomarDatei::Sicherung sicherung)
 {
     TkelAtomarDatei datei(ziel, sicherung);
     const bool ok = datei.oeffnen() && datei.schreiben(bytes) && datei.einsetzen();

@@ -146,17 +146,21 @@ private slots:
             << 0 << 0
             << QStringList { "2019/20191224/IMG_0001.JPG", "2019/20191224/IMG_0002.JPG", "2019/20191224/IMG_0003.JPG",
                    "2019/20191224/MVI_0004.MOV" };
-        QTest::newRow("Form mit Unterstrich") << QStringList { "IMG_0001.JPG|24.12.2019 14:33" } << 1 << 0
-                                              << QStringList { "2019/2019_12_24/IMG_0001.JPG" };
-        QTest::newRow("Form mit Strich") << QStringList { "IMG_0001.JPG|24.12.2019 14:33" } << 2 << 0
-                                         << QStringList { "2019/2019-12-24/IMG_0001.JPG" };
-        QTest::newRow("Jahreswechsel") << QStringList {
-            "IMG_0001.JPG|31.12.2019 23:59", "IMG_0002.JPG|01.01.2020 00:01"
-        } << 0 << 0 << QStringList { "2019/20191231/IMG_0001.JPG", "2020/20200101/IMG_0002.JPG" };
-        QTest::newRow("Korrektur einen Tag zurück") << QStringList { "IMG_0001.JPG|01.01.2020 09:00" } << 0 << -1
-                                                    << QStringList { "2019/20191231/IMG_0001.JPG" };
-        QTest::newRow("Korrektur drei Tage vor") << QStringList { "IMG_0001.JPG|30.12.2019 09:00" } << 1 << 3
-                                                 << QStringList { "2020/2020_01_02/IMG_0001.JPG" };
+        QTest::newRow("Form mit Unterstrich")
+            << QStringList { "IMG_0001.JPG|24.12.2019 14:33" } << 1 << 0
+            << QStringList { "2019/2019_12_24/IMG_0001.JPG" };
+        QTest::newRow("Form mit Strich")
+            << QStringList { "IMG_0001.JPG|24.12.2019 14:33" } << 2 << 0
+            << QStringList { "2019/2019-12-24/IMG_0001.JPG" };
+        QTest::newRow("Jahreswechsel")
+            << QStringList { "IMG_0001.JPG|31.12.2019 23:59", "IMG_0002.JPG|01.01.2020 00:01" } << 0 << 0
+            << QStringList { "2019/20191231/IMG_0001.JPG", "2020/20200101/IMG_0002.JPG" };
+        QTest::newRow("Korrektur einen Tag zurück")
+            << QStringList { "IMG_0001.JPG|01.01.2020 09:00" } << 0 << -1
+            << QStringList { "2019/20191231/IMG_0001.JPG" };
+        QTest::newRow("Korrektur drei Tage vor")
+            << QStringList { "IMG_0001.JPG|30.12.2019 09:00" } << 1 << 3
+            << QStringList { "2020/2020_01_02/IMG_0001.JPG" };
         QTest::newRow("leere Kamera") << QStringList {} << 0 << 0 << QStringList {};
     }
 
@@ -222,7 +226,8 @@ private slots:
         const TkelHerunterladenErgebnis zwei = Herunterladen(ui, meter, auftrag(Datumsform::JJJJMMTT, loeschen));
         QCOMPARE(zwei.anzahl, 0);
         QCOMPARE(zwei.Meldungstext(), QStringLiteral("Es wurden 0 Dateien heruntergeladen."));
-        QCOMPARE(alleDateien(m_ziel), QStringList({ "2019/20191224/IMG_0001.JPG", "2019/20191225/IMG_0002.JPG" }));
+        QCOMPARE(alleDateien(m_ziel),
+            QStringList({ "2019/20191224/IMG_0001.JPG", "2019/20191225/IMG_0002.JPG" }));
     }
 
     // A name already taken in the day folder: by the same shot it is skipped and stays on the
@@ -237,16 +242,13 @@ private slots:
         QTest::addColumn<bool>("bleibtAufKamera");
         const QStringList zwei = { "2019/20191224/IMG_0001.JPG", "2019/20191224/IMG_0001_2.JPG" };
         const QStringList eins = { "2019/20191224/IMG_0001.JPG" };
-        QTest::newRow("gleicher Inhalt") << "Canon_40D.jpg"
-                                         << "Canon_40D.jpg" << eins << 0 << true;
-        QTest::newRow("anderes Foto ohne EXIF") << "Canon_40D.jpg"
-                                                << "Canon_40D_photoshop_import.jpg" << zwei << 1 << false;
-        QTest::newRow("andere Aufnahmezeit") << "Canon_40D.jpg"
-                                             << "Nikon_D70.jpg" << zwei << 1 << false;
-        QTest::newRow("beide ohne EXIF, gleiche Bytes") << "PaintTool_sample.jpg"
-                                                        << "PaintTool_sample.jpg" << eins << 0 << true;
-        QTest::newRow("beide ohne EXIF, andere Bytes") << "PaintTool_sample.jpg"
-                                                       << "Canon_40D_photoshop_import.jpg" << zwei << 1 << false;
+        QTest::newRow("gleicher Inhalt") << "Canon_40D.jpg" << "Canon_40D.jpg" << eins << 0 << true;
+        QTest::newRow("anderes Foto ohne EXIF") << "Canon_40D.jpg" << "Canon_40D_photoshop_import.jpg" << zwei << 1 << false;
+        QTest::newRow("andere Aufnahmezeit") << "Canon_40D.jpg" << "Nikon_D70.jpg" << zwei << 1 << false;
+        QTest::newRow("beide ohne EXIF, gleiche Bytes")
+            << "PaintTool_sample.jpg" << "PaintTool_sample.jpg" << eins << 0 << true;
+        QTest::newRow("beide ohne EXIF, andere Bytes")
+            << "PaintTool_sample.jpg" << "Canon_40D_photoshop_import.jpg" << zwei << 1 << false;
     }
 
     void vorhandenerName()
@@ -434,9 +436,8 @@ private slots:
         const TkelHerunterladenErgebnis e = Herunterladen(ui, meter, auftrag(Datumsform::JJJJMMTT, true));
         QVERIFY(e.ohneSchreibrechte);
         QCOMPARE(e.anzahl, 1);
-        QCOMPARE(ui.texte(),
-            QStringList {
-                QStringLiteral("Sie haben keine Schreibrechte für \r") + m_ziel + QStringLiteral("2019/20191224/") });
+        QCOMPARE(ui.texte(), QStringList { QStringLiteral("Sie haben keine Schreibrechte für \r") + m_ziel
+                                 + QStringLiteral("2019/20191224/") });
         QCOMPARE(ui.beeps, 1);
         QCOMPARE(meter.beendet, 1);
         QCOMPARE(KameraDateien(m_kamera), QStringList({ "IMG_0002.JPG", "IMG_0003.JPG" }));
