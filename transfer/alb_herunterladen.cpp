@@ -257,15 +257,33 @@ Aufnahme aufnahmeLesen(const QString &pfad)
 }
 
 // The file in the archive holds the camera file's photo: the same shot when the camera file
-// tells its capture time, else the same bytes.
-bool gleichesFoto(const QString &quelle, const Aufnahme &kamera, const QString &archiv)
+// tells its capture time, else the same bytes. The camera file's EXIF is read only when a name
+// is taken, and then once.
+class GleichesFoto
 {
-    if (!istDatei(archiv))
-        return false;
-    if (kamera.bekannt())
-        return aufnahmeLesen(archiv) == kamera;
-    return GleicherInhalt(quelle, archiv);
-}
+public:
+    explicit GleichesFoto(const QString &quelle)
+        : m_quelle(quelle)
+    { }
+
+    bool operator()(const QString &archiv)
+    {
+        if (!istDatei(archiv))
+            return false;
+        if (!m_gelesen) {
+            m_kamera = aufnahmeLesen(m_quelle);
+            m_gelesen = true;
+        }
+        if (m_kamera.bekannt())
+            return aufnahmeLesen(archiv) == m_kamera;
+        return GleicherInhalt(m_quelle, archiv);
+    }
+
+private:
+    QString m_quelle;
+    Aufnahme m_kamera;
+    bool m_gelesen = false;
+};
 
 class Kopierer
 {
@@ -278,13 +296,13 @@ public:
     // Copies quelle into the folder under its name or the next free one; ziel receives the path.
     Ausgang kopieren(const QString &quelle, const QString &ordner, const QString &name, QString &ziel)
     {
-        const Aufnahme kamera = aufnahmeLesen(quelle);
+        GleichesFoto gleichesFoto(quelle);
         for (int n = 1;; ++n) {
             ziel = ordner + kandidat(name, n);
             if (belegt(ziel)) {
                 // A killed run may have left a temporary copy for a name that is taken now.
                 SchreibresteEntfernen(ziel);
-                if (gleichesFoto(quelle, kamera, ziel))
+                if (gleichesFoto(ziel))
                     return Ausgang::Vorhanden;
                 continue;
             }
@@ -298,7 +316,7 @@ public:
             case Einsetzen::Vergeben:
                 // Taken while the copy was made: by the same photo the copy is not needed,
                 // else the next name is tried.
-                if (gleichesFoto(quelle, kamera, ziel))
+                if (gleichesFoto(ziel))
                     return Ausgang::Vorhanden;
                 continue;
             }
