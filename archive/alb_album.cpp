@@ -80,7 +80,11 @@ TkelAlbumLadenErgebnis AlbumLaden(const QString &albumDatei, const QString &grun
         // A NUL byte cannot be part of a path; such a line is damaged.
         if (zeile.contains(QChar(0)))
             continue;
-        zeile.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        // This program writes '/', the program on the other system a backslash and never a
+        // '/': only a line without '/' is such a line, so a name holding a backslash reads
+        // back as itself.
+        if (!zeile.contains(QLatin1Char('/')))
+            zeile.replace(QLatin1Char('\\'), QLatin1Char('/'));
         if (TrimBlanks(zeile).isEmpty())
             continue;
 
