@@ -537,6 +537,33 @@ private slots:
         QCOMPARE(meter.beendet, 1);
     }
 
+    // Names that agree far beyond any shortened work-file name: two workers at a time still
+    // give every photo its own copy.
+    void tagKopierenLangeGleicheNamen()
+    {
+        const QString tag = ordner(QStringLiteral("lang/20120315"));
+        const QString vorne = QString(104, QLatin1Char('x'));
+        const QStringList quellen = kZehn.mid(0, 4);
+        QStringList fotos;
+        for (int i = 0; i < quellen.size(); ++i) {
+            const QString pfad = tag + vorne + QLatin1Char('_') + QString::number(i) + QStringLiteral(".jpg");
+            kopieren(foto(quellen.at(i)), pfad);
+            fotos << pfad;
+        }
+        const QString einzeln = ordner(QStringLiteral("lang/einzeln"));
+        const QString ziel = ordner(QStringLiteral("lang/ziel"));
+        FakeUiServices ui;
+        TkelFortschrittStumm meter;
+        QCOMPARE(TagKopieren(ui, meter, fotos, ziel, 2), 4);
+        QCOMPARE(inhalt(ziel).size(), 4);
+        for (const QString &f : fotos) {
+            const QString name = QFileInfo(f).fileName();
+            JpegVerkleinern(f, einzeln + name, 1920, 1280);
+            QVERIFY2(kelDateiLesen(ziel + name) == kelDateiLesen(einzeln + name), qPrintable(name));
+        }
+        QVERIFY(ui.boxes.isEmpty());
+    }
+
     void tagKopierenFehler_data()
     {
         QTest::addColumn<QString>("fall");
