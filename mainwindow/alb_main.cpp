@@ -861,6 +861,21 @@ void Tam_Main::albumLaden()
     m_albumSpiegel.Vergessen();
     m_albumGeaendert = false;
     copyLabelSetzen();
+    // The panel shows the album just opened, and "Eintrag aus Album entfernen" has an entry.
+    if (lb_copy->KeyCount() > 0) {
+        const QString erstes = lb_copy->KeyList().constFirst();
+        lb_copy->SetKey(erstes);
+        foto_copy->setBildDateiname(erstes);
+    }
+}
+
+bool Tam_Main::albumNamePruefen(const QString &pfad)
+{
+    if (AlbumNamePasst(pfad))
+        return true;
+    Meldung(m_ui, QStringLiteral("Der Name der Kopierliste\r") + QFileInfo(pfad).completeBaseName()
+            + QStringLiteral("\rist zu lang. Bitte wählen Sie einen kürzeren Namen."));
+    return false;
 }
 
 void Tam_Main::albumZwischenspeichern()
@@ -883,11 +898,13 @@ bool Tam_Main::AlbumSicherstellen(const QString &vorschlag)
     if (AlbumOffen())
         return true;
     QString pfad = m_albumDatei;
+    // A long day title must not suggest a name whose temporary copies cannot be written.
     if (!TrimBlanks(vorschlag).isEmpty())
-        pfad = QFileInfo(m_albumDatei).path() + QLatin1Char('/') + Dateiname(vorschlag) + QLatin1String(AlbumExtension);
+        pfad = QFileInfo(m_albumDatei).path() + QLatin1Char('/') + AlbumNameKuerzen(Dateiname(vorschlag))
+            + QLatin1String(AlbumExtension);
     if (!DateiSpeichernDialog(m_ui, QStringLiteral("kelAlbum speichern in"), QStringLiteral("*.kelAlbum"), pfad))
         return false;
-    if (!VerzeichnisBeschreibbar(QFileInfo(pfad).path(), &m_ui))
+    if (!albumNamePruefen(pfad) || !VerzeichnisBeschreibbar(QFileInfo(pfad).path(), &m_ui))
         return false;
     m_albumDatei = pfad;
     albumLaden();
@@ -958,7 +975,7 @@ void Tam_Main::ax_kelAlbumOeffnenExecute()
     QString pfad = m_albumDatei;
     if (!DateiOeffnenDialog(m_ui, QStringLiteral("kelAlbum laden aus"), QStringLiteral("*.kelAlbum"), pfad))
         return;
-    if (!VerzeichnisBeschreibbar(QFileInfo(pfad).path(), &m_ui))
+    if (!albumNamePruefen(pfad) || !VerzeichnisBeschreibbar(QFileInfo(pfad).path(), &m_ui))
         return;
     m_albumDatei = pfad;
     albumLaden();

@@ -156,6 +156,8 @@ private:
     void copyLabelSetzen();
     void albumLaden();
     void albumZwischenspeichern();
+    // False, after a message, when the album's name leaves no room for its temporary copies.
+    bool albumNamePruefen(const QString &pfad);
     void ax_ExportTitelToTxtExecute();
     void bildDrehen(int grad);
     void bildSpeichern(Speicherart art);

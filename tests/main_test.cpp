@@ -13,10 +13,12 @@
 #include "mainwindow/alb_main.h"
 #include "mainwindow/alb_parglobal.h"
 #include "mainwindow/alb_titeleingabe.h"
+#include "transfer/alb_kamera.h"
 #include "tests/common/fakeuiservices.h"
 #include "tests/common/kel_test.h"
 #include "widgets/ke7_application.h"
 #include "framework/ke7_error.h"
+#include "framework/ke7_str.h"
 #include "framework/ke7_sys.h"
 #include "framework/ke7_keycombomodel.h"
 
@@ -793,6 +795,91 @@ private slots:
         w2->close();
         QCOMPARE(kelDateiLesen(album), QByteArray());
         QCOMPARE(ui.texte(), QStringList { QStringLiteral("Wollen Sie die Änderungen an ") + album + QStringLiteral(" speichern?") });
+    }
+
+    // An opened album shows its first entry at once, at start and from the menu; the entry
+    // can be removed right away, and a second album does not show the first one's photo.
+    void kopierlisteOeffnenZeigtErstenEintrag()
+    {
+        QTemporaryDir dir;
+        const QString grund = dir.path() + QStringLiteral("/Fotos/");
+        const QString tag = grund + QStringLiteral("2012/20120315/");
+        QDir().mkpath(tag);
+        for (const char *f : { "x.jpg", "y.jpg", "z.jpg" })
+            kelDateiSchreiben(tag + QLatin1String(f), QByteArray());
+        const QString a = dir.path() + QStringLiteral("/A.kelAlbum");
+        const QString b = dir.path() + QStringLiteral("/B.kelAlbum");
+        kelDateiSchreiben(a, "2012/20120315/y.jpg\r\n2012/20120315/x.jpg\r\n");
+        kelDateiSchreiben(b, "2012/20120315/z.jpg\r\n");
+        einstellungen(grund);
+        FakeUiServices ui;
+        auto w = starten(ui, { a });
+        QVERIFY(w->AlbumOffen());
+        QCOMPARE(w->lb_copy->Key(), tag + QStringLiteral("x.jpg"));
+        QCOMPARE(w->foto_copy->BildDateiname(), tag + QStringLiteral("x.jpg"));
+        w->ax_kelAlbumDel->trigger();
+        QCOMPARE(w->lb_copy->Items(), QStringList { QStringLiteral("2012/20120315/y.jpg") });
+        QCOMPARE(w->foto_copy->BildDateiname(), tag + QStringLiteral("y.jpg"));
+
+        ui.dateiAntworten.enqueue(b);
+        w->ax_kelAlbumOeffnen->trigger();
+        QCOMPARE(w->AlbumDatei(), b);
+        QCOMPARE(w->lb_copy->Key(), tag + QStringLiteral("z.jpg"));
+        QCOMPARE(w->foto_copy->BildDateiname(), tag + QStringLiteral("z.jpg"));
+        w->ax_kelAlbumDel->trigger();
+        QCOMPARE(w->lb_copy->KeyCount(), 0);
+        QVERIFY(ui.boxes.isEmpty());
+    }
+
+    // A day title far longer than a file name may be: the suggested album name is cut so that
+    // the album and its temporary copies can be written; a name typed too long is refused
+    // with a message before anything is collected.
+    void kopierlisteLangerTitel()
+    {
+        QTemporaryDir dir;
+        const QString grund = dir.path() + QStringLiteral("/Fotos/");
+        const QString tag = grund + QStringLiteral("2012/20120315/");
+        QDir().mkpath(tag);
+        kelDateiSchreiben(tag + QStringLiteral("x.jpg"), QByteArray());
+        QString titel;
+        for (int i = 0; i < 12; ++i)
+            titel += QStringLiteral("Wanderung über die Höhen ");
+        kelDateiSchreiben(tag + QStringLiteral("Album.dat"),
+            QByteArray("[TITEL]\r\nTITELNAME=") + titel.trimmed().toLatin1() + QByteArray("\r\n"));
+        const QString alben = dir.path() + QStringLiteral("/Alben/");
+        QDir().mkpath(alben);
+        einstellungen(grund, { { "kelAlbum speichern in", alben + "Album.kelAlbum" } });
+        FakeUiServices ui;
+        auto w = starten(ui);
+        QVERIFY(w->cb_Tage->currentText().contains(QStringLiteral("Wanderung über die Höhen")));
+
+        // Typed too long: a message, nothing opened.
+        ui.dateiAntworten.enqueue(alben + QString(241, QLatin1Char('a')) + QStringLiteral(".kelAlbum"));
+        w->ax_AlleBilderAuswaehlen->trigger();
+        QVERIFY(!w->AlbumOffen());
+        QCOMPARE(w->lb_copy->KeyCount(), 0);
+        QCOMPARE(ui.boxes.size(), 1);
+        QVERIFY2(ui.letzterText().contains(QStringLiteral("zu lang")), qPrintable(ui.letzterText()));
+        QVERIFY(QDir(alben).isEmpty());
+
+        const QString vorschlag = ui.dialogVorgaben.constLast();
+        const QString name = QFileInfo(vorschlag).completeBaseName();
+        QVERIFY(QFile::encodeName(name).size() <= 240);
+        QVERIFY(QFile::encodeName(name).size() > 230);
+        QVERIFY(Dateiname(w->cb_Tage->currentText()).startsWith(name));
+        ui.dateiAntworten.enqueue(vorschlag);
+        w->ax_AlleBilderAuswaehlen->trigger();
+        QVERIFY(w->AlbumOffen());
+        QCOMPARE(ui.boxes.size(), 1);
+        QVERIFY(QFileInfo::exists(AlbumTempDateiname(vorschlag)));
+        w->bb_kelAlbumSpeichern->click();
+        QCOMPARE(kelDateiLesen(vorschlag), QByteArray("2012/20120315/x.jpg\r\n"));
+        // Opened again beside its temporary file, it gets a numbered backup copy.
+        ui.dateiAntworten.enqueue(vorschlag);
+        w->ax_kelAlbumOeffnen->trigger();
+        QVERIFY(w->AlbumOffen());
+        QCOMPARE(w->lb_copy->KeyCount(), 1);
+        QCOMPARE(ui.boxes.size(), 1);
     }
 
     // An album folder that cannot take the file: the message, nothing opened, nothing added.
