@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -107,8 +108,8 @@ Tam_Main::~Tam_Main()
     Timer->stop();
     if (m_geladen)
         BefehlAusfuehren(m_ui, [this] { PAR->Speichern(); });
-    if (!m_arbeitsordner.isEmpty())
-        AlleDateienLoeschen(m_arbeitsordner);
+    // Removes the folder and what lies in it; a link in it is removed, never followed.
+    m_arbeit.reset();
     if (Hauptfenster() == this)
         HauptfensterSetzen(nullptr);
 }
@@ -346,7 +347,7 @@ void Tam_Main::aktionenBauen()
     ax_Kamera = aktion("ax_Kamera", QStringLiteral("Kamera"), QStringLiteral("Bilder von der Kamera herunterladen"),
         [this, b] {
             if (am_Kamera(m_ui)->Importieren(m_grundpfad))
-                b->RefreshVerzeichnisDat();
+                b->NachKameraImport();
         });
     ax_Rotate_R = aktion("ax_Rotate_R", QStringLiteral("nach Rechts drehen"), QString(), [this] { bildDrehen(90); });
     ax_Rotate_L = aktion("ax_Rotate_L", QStringLiteral("nach Linnks drehen"), QString(), [this] { bildDrehen(270); });
@@ -562,9 +563,15 @@ bool Tam_Main::starten(const QStringList &argumente)
 void Tam_Main::PARBeforeLaden()
 {
     TkelKeyComboBox::SetDropDownMaximum(kDropDownMaximum);
-    m_arbeitsordner
-        = TempOrdner() + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + QLatin1Char('/');
-    VerzeichnisErstellen(m_arbeitsordner, nullptr);
+    // A fixed name in a shared folder could belong to another user, or be a link placed
+    // there by one: the folder is made new for this run, below the user's runtime folder
+    // where there is one.
+    QString basis = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (basis.isEmpty() || !QFileInfo(basis).isDir())
+        basis = TempOrdner();
+    m_arbeit = std::make_unique<QTemporaryDir>(QDir(basis).filePath(
+        QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + QLatin1String("-XXXXXX")));
+    m_arbeitsordner = m_arbeit->isValid() ? m_arbeit->path() + QLatin1Char('/') : QString();
 }
 
 void Tam_Main::PARLaden()
@@ -1012,6 +1019,7 @@ void Tam_Main::bildDrehen(int grad)
         return;
     // The view shows the file as it is on disk now, turned or not.
     const auto neuZeigen = qScopeGuard([this, bild] {
+        m_browse->FotosNeuLesen();
         foto->setBildDateiname(bild);
         fokusZurueck();
     });
@@ -1020,6 +1028,8 @@ void Tam_Main::bildDrehen(int grad)
 
 void Tam_Main::bildSpeichern(Speicherart art)
 {
+    // A copy saved into the listed day (or over one of its photos) belongs to its list.
+    const auto neuLesen = qScopeGuard([this] { m_browse->FotosNeuLesen(); });
     BildSpeichern(m_ui, art, m_browse->Bild(), m_speicherordner);
 }
 
@@ -1028,9 +1038,11 @@ void Tam_Main::ax_BildLoeschenExecute()
     const QString bild = m_browse->Bild();
     if (bild.isEmpty())
         return;
-    // The view moves on first; the photo list keeps the name until the day is listed again.
+    // The view moves on first; then the list drops the photo, so that no later command
+    // ("Alle Bilder in Kopierliste übernehmen") takes it.
     m_browse->BildVor();
-    InPapierkorb(m_ui, bild);
+    if (InPapierkorb(m_ui, bild))
+        m_browse->FotosNeuLesen();
 }
 
 void Tam_Main::ax_MailToExecute()
@@ -1038,6 +1050,10 @@ void Tam_Main::ax_MailToExecute()
     const QString bild = m_browse->Bild();
     if (bild.isEmpty())
         return;
+    if (m_arbeitsordner.isEmpty()) {
+        Meldung(m_ui, QStringLiteral("Das Arbeitsverzeichnis konnte nicht erstellt werden."));
+        return;
+    }
     BildAnEmail(m_ui, bild, int(m_browse->Fotos().indexOf(bild)), m_browse->TagesTitel(), m_arbeitsordner,
         QStandardPaths::findExecutable(QStringLiteral("xdg-email")));
 }

@@ -15,12 +15,14 @@
 #include "mainwindow/alb_main.h"
 #include "tests/common/fakeuiservices.h"
 #include "tests/common/kel_test.h"
+#include "widgets/ke7_keylistbox.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QListWidget>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -788,6 +790,20 @@ private slots:
         const QString papierkorb = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
             + QStringLiteral("/Trash/files/b.jpg");
         QVERIFY2(QFileInfo::exists(papierkorb), qPrintable(papierkorb));
+        // The day's list no longer holds it, so the copy list cannot take it.
+        QCOMPARE(w->Browse().Fotos(), QStringList({ tag + QStringLiteral("a.jpg"), tag + QStringLiteral("c.jpg") }));
+        QCOMPARE(w->Browse().FotoIndex(), 1);
+        QCOMPARE(w->lb_Fotos->count(), 2);
+        ui.dateiAntworten.enqueue(ablage + QStringLiteral("Tag.kelAlbum"));
+        w->ax_AlleBilderAuswaehlen->trigger();
+        QCOMPARE(w->lb_copy->KeyList(), QStringList({ tag + QStringLiteral("a.jpg"), tag + QStringLiteral("c.jpg") }));
+        // A copy saved into the day is listed at once, and the view stays where it was.
+        ui.dateiAntworten.enqueue(tag + QStringLiteral("c2.jpg"));
+        w->ax_SaveAs->trigger();
+        QCOMPARE(w->Browse().Fotos(),
+            QStringList({ tag + QStringLiteral("a.jpg"), tag + QStringLiteral("c.jpg"), tag + QStringLiteral("c2.jpg") }));
+        QCOMPARE(w->Browse().FotoIndex(), 1);
+        QCOMPARE(w->Browse().Bild(), tag + QStringLiteral("c.jpg"));
 
         w.reset();
         QCOMPARE(TpexIniFile(IniFolder() + ProjektIniDateiName(kProjekt))

@@ -905,6 +905,82 @@ private slots:
         QVERIFY(!QFileInfo::exists(ordner + QStringLiteral("A.~kelAlbum")));
     }
 
+    // Every run has a work folder of its own, 0700, and removes only that one at its end; a
+    // link planted at the old shared name leads nowhere.
+    void arbeitsordner()
+    {
+        einstellungen(m_grund);
+        const QString fremd = m_dir.path() + QStringLiteral("/fremd/");
+        QDir().mkpath(fremd);
+        kelDateiSchreiben(fremd + QStringLiteral("wertvoll.txt"), "bleibt");
+        const QString alterName
+            = TempOrdner() + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+        QFile::remove(alterName);
+        QVERIFY(QFile::link(fremd, alterName));
+        const auto weg = qScopeGuard([alterName] { QFile::remove(alterName); });
+
+        FakeUiServices ui;
+        auto w1 = starten(ui);
+        auto w2 = starten(ui);
+        const QString o1 = w1->Arbeitsordner();
+        const QString o2 = w2->Arbeitsordner();
+        QVERIFY(!o1.isEmpty());
+        QVERIFY(o1 != o2);
+        for (const QString &o : { o1, o2 }) {
+            const QFileInfo fi(o);
+            QVERIFY2(fi.isDir() && !fi.isSymLink(), qPrintable(o));
+            QVERIFY(!fi.canonicalFilePath().startsWith(QFileInfo(fremd).canonicalFilePath()));
+            QCOMPARE(fi.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                         | QFile::WriteOther | QFile::ExeOther),
+                QFile::Permissions());
+            QVERIFY(fi.permissions() & QFile::WriteOwner);
+        }
+        kelDateiSchreiben(o1 + QStringLiteral("mail.jpg"), "x");
+        w1.reset();
+        QVERIFY(!QFileInfo::exists(o1));
+        QVERIFY(QFileInfo::exists(o2));
+        w2.reset();
+        QVERIFY(!QFileInfo::exists(o2));
+        QCOMPARE(kelDateiLesen(fremd + QStringLiteral("wertvoll.txt")), QByteArray("bleibt"));
+    }
+
+    void kameraImportNeuesJahr_data()
+    {
+        QTest::addColumn<bool>("leer");
+        QTest::newRow("year not listed") << false;
+        QTest::newRow("empty archive") << true;
+    }
+
+    // A download into a year that was not listed shows that year and its new day at once.
+    void kameraImportNeuesJahr()
+    {
+        QFETCH(bool, leer);
+        QTemporaryDir dir;
+        const QString grund = dir.path() + QStringLiteral("/Fotos/");
+        QDir().mkpath(grund);
+        if (!leer) {
+            QDir().mkpath(grund + QStringLiteral("2012/20120315"));
+            kelDateiSchreiben(grund + QStringLiteral("2012/20120315/x.jpg"), QByteArray());
+        }
+        einstellungen(grund);
+        FakeUiServices ui;
+        auto w = starten(ui);
+        QCOMPARE(w->cb_Jahre->KeyList().size(), leer ? 0 : 1);
+        const QString neu = grund + QStringLiteral("2013/20130101/");
+        beiDialog<Tam_Kamera>([neu](Tam_Kamera *d) {
+            // What a download leaves: a new year folder with a day and its photo.
+            QDir().mkpath(neu);
+            kelDateiSchreiben(neu + QStringLiteral("IMG_0001.JPG"), QByteArray());
+            d->close();
+        });
+        w->ax_Kamera->trigger();
+        QVERIFY(w->cb_Jahre->KeyList().contains(grund + QStringLiteral("2013")));
+        QCOMPARE(w->cb_Jahre->currentText(), QStringLiteral("2013"));
+        QCOMPARE(w->cb_Tage->KeyList(), QStringList { grund + QStringLiteral("2013/20130101") });
+        QCOMPARE(w->Browse().TagesOrdner(), neu);
+        QCOMPARE(w->Browse().Bild(), neu + QStringLiteral("IMG_0001.JPG"));
+    }
+
     void einstellungenUndExport()
     {
         einstellungen(m_grund);
