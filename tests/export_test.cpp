@@ -114,6 +114,8 @@ private slots:
     void zwischenbilder_data();
     void zwischenbilder();
     void zweiterLauf();
+    void abwechselndeTage_data();
+    void abwechselndeTage();
     void leereListe();
     void fehlendeQuelle();
     void verzeichnisFehlt();
@@ -349,6 +351,37 @@ void ExportTest::zweiterLauf()
         QCOMPARE(dateienUnter(t), vorher);
         QVERIFY(kelDateiLesen(geaendert) != QByteArray("von Hand"));
     }
+}
+
+void ExportTest::abwechselndeTage_data()
+{
+    QTest::addColumn<bool>("ueberschreiben");
+    QTest::addColumn<int>("karten");
+    QTest::newRow("existing card kept") << false << 1;
+    QTest::newRow("overwrite") << true << 2;
+}
+
+// Days that alternate in the list: each day keeps one card; a card from before stays unless
+// "überschreiben" is ticked.
+void ExportTest::abwechselndeTage()
+{
+    QFETCH(bool, ueberschreiben);
+    QFETCH(int, karten);
+    Archiv archiv;
+    archiv.liste.move(2, 1); // 24th, 25th, 24th
+    TexportAuftrag a = archiv.auftrag(TexportModus::MitZwischenbild);
+    a.ueberschreiben = ueberschreiben;
+    const QString t = a.Zielverzeichnis();
+    QDir().mkpath(t);
+    kelDateiSchreiben(t + QStringLiteral("2019_12_24.jpg"), "von Hand");
+    FakeUiServices ui;
+    const TexportErgebnis e = Kopierlauf(a, ui);
+    QCOMPARE(dateienUnter(t),
+        QStringList({ "2019_12_24.jpg", "2019_12_25.jpg", "IMG_0001.JPG", "IMG_0001_2.JPG", "IMG_0002.JPG" }));
+    QCOMPARE(e.karten, karten);
+    QCOMPARE(e.umbenannt, 1);
+    QCOMPARE(kelDateiLesen(t + QStringLiteral("2019_12_24.jpg")) == QByteArray("von Hand"), !ueberschreiben);
+    QCOMPARE(kelDateiLesen(t + QStringLiteral("IMG_0002.JPG")), kelDateiLesen(archiv.liste.at(2).key));
 }
 
 void ExportTest::leereListe()
