@@ -497,13 +497,13 @@ void ExportTest::fensterSeite1()
     QCOMPARE(fenster.windowTitle(), QStringLiteral("Export"));
     QCOMPARE(fenster.rg_Modus->title(), QStringLiteral("Wie soll kopiert werden?"));
     const QStringList texte = {
-        "Alle Dateien in (zielverzeichnis\\vorsilbe\\bild_xxxx.jpg)",
-        "Alle Dateien in (zielverzeichnis\\vorsilbe\\originalname)",
-        "Alle Dateien in (zielverzeichnis\\vorsilbe\\originalname) mit Zwischenbild",
+        "Alle Dateien in (zielverzeichnis/vorsilbe/bild_xxxx.jpg)",
+        "Alle Dateien in (zielverzeichnis/vorsilbe/originalname)",
+        "Alle Dateien in (zielverzeichnis/vorsilbe/originalname) mit Zwischenbild",
         "Alle Datein wie Quelldateistruktur",
-        "Alle Dateien in (zielverzeichnis\\vorsilbe\\jjjj_mm_tt_ii_Titelnamen.jpg) ",
-        "Alle Dateien in (zielverzeichnis\\vorsilbe\\vorsilbe_xx.jpg) und als Brandelstring ins Clipboard",
-        "Alle Dateien in (zielverzeichnis\\vorsilbe\\vorsilbe_xx.jpg) und als Texylstring ins Clipboard",
+        "Alle Dateien in (zielverzeichnis/vorsilbe/jjjj_mm_tt_ii_Titelnamen.jpg) ",
+        "Alle Dateien in (zielverzeichnis/vorsilbe/vorsilbe_xx.jpg) und als Brandelstring ins Clipboard",
+        "Alle Dateien in (zielverzeichnis/vorsilbe/vorsilbe_xx.jpg) und als Texylstring ins Clipboard",
     };
     QCOMPARE(fenster.rg_Modus->Items(), texte);
     QCOMPARE(fenster.rg_Modus->ItemIndex(), 2);
@@ -517,6 +517,18 @@ void ExportTest::fensterSeite1()
     QCOMPARE(fenster.wz_Export->ActivePage(), fenster.ts_Einstellungen);
     QCOMPARE(fenster.wz_Export->BtnNext().Knopf()->text(), QStringLiteral("&Weiter >"));
     QCOMPARE(fenster.wz_Export->Statuszeile()->text(), QStringLiteral("Seite 1 von 2"));
+
+    // Every mode text is shown whole inside the window.
+    fenster.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+    for (int i = 0; i < texte.size(); ++i) {
+        const QRadioButton *b = fenster.rg_Modus->Button(i);
+        QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(texte.at(i)));
+        QVERIFY2(b->height() >= b->sizeHint().height(), qPrintable(texte.at(i)));
+        // Not cut by the group, the page or the window either.
+        QCOMPARE(b->visibleRegion().boundingRect(), b->rect());
+    }
+    fenster.hide();
 }
 
 // The prefix comes from the album's name; an unsafe one is corrected with a message and the
