@@ -915,7 +915,9 @@ private slots:
         kelDateiSchreiben(fremd + QStringLiteral("wertvoll.txt"), "bleibt");
         const QString alterName
             = TempOrdner() + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+        // An earlier run of this test binary may have left a folder of that name.
         QFile::remove(alterName);
+        QDir(alterName).removeRecursively();
         QVERIFY(QFile::link(fremd, alterName));
         const auto weg = qScopeGuard([alterName] { QFile::remove(alterName); });
 
