@@ -880,7 +880,8 @@ bool Tam_Main::albumNamePruefen(const QString &pfad)
 {
     if (AlbumNamePasst(pfad))
         return true;
-    Meldung(m_ui, QStringLiteral("Der Name der Kopierliste\r") + QFileInfo(pfad).completeBaseName()
+    Meldung(m_ui,
+        QStringLiteral("Der Name der Kopierliste\r") + QFileInfo(pfad).completeBaseName()
             + QStringLiteral("\rist zu lang. Bitte wählen Sie einen kürzeren Namen."));
     return false;
 }

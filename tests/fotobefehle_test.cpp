@@ -801,7 +801,8 @@ private slots:
         ui.dateiAntworten.enqueue(tag + QStringLiteral("c2.jpg"));
         w->ax_SaveAs->trigger();
         QCOMPARE(w->Browse().Fotos(),
-            QStringList({ tag + QStringLiteral("a.jpg"), tag + QStringLiteral("c.jpg"), tag + QStringLiteral("c2.jpg") }));
+            QStringList(
+                { tag + QStringLiteral("a.jpg"), tag + QStringLiteral("c.jpg"), tag + QStringLiteral("c2.jpg") }));
         QCOMPARE(w->Browse().FotoIndex(), 1);
         QCOMPARE(w->Browse().Bild(), tag + QStringLiteral("c.jpg"));
 

@@ -913,8 +913,7 @@ private slots:
         const QString fremd = m_dir.path() + QStringLiteral("/fremd/");
         QDir().mkpath(fremd);
         kelDateiSchreiben(fremd + QStringLiteral("wertvoll.txt"), "bleibt");
-        const QString alterName
-            = TempOrdner() + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+        const QString alterName = TempOrdner() + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
         // An earlier run of this test binary may have left a folder of that name.
         QFile::remove(alterName);
         QDir(alterName).removeRecursively();
@@ -932,8 +931,9 @@ private slots:
             const QFileInfo fi(o);
             QVERIFY2(fi.isDir() && !fi.isSymLink(), qPrintable(o));
             QVERIFY(!fi.canonicalFilePath().startsWith(QFileInfo(fremd).canonicalFilePath()));
-            QCOMPARE(fi.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-                         | QFile::WriteOther | QFile::ExeOther),
+            QCOMPARE(fi.permissions()
+                    & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+                        | QFile::ExeOther),
                 QFile::Permissions());
             QVERIFY(fi.permissions() & QFile::WriteOwner);
         }

@@ -28,7 +28,8 @@ QStringList Tam_Export::ModusTexte()
         QStringLiteral("Alle Dateien in (zielverzeichnis/vorsilbe/originalname) mit Zwischenbild"),
         QStringLiteral("Alle Datein wie Quelldateistruktur"),
         QStringLiteral("Alle Dateien in (zielverzeichnis/vorsilbe/jjjj_mm_tt_ii_Titelnamen.jpg) "),
-        QStringLiteral("Alle Dateien in (zielverzeichnis/vorsilbe/vorsilbe_xx.jpg) und als Brandelstring ins Clipboard"),
+        QStringLiteral(
+            "Alle Dateien in (zielverzeichnis/vorsilbe/vorsilbe_xx.jpg) und als Brandelstring ins Clipboard"),
         QStringLiteral("Alle Dateien in (zielverzeichnis/vorsilbe/vorsilbe_xx.jpg) und als Texylstring ins Clipboard"),
     };
 }

@@ -115,8 +115,8 @@ int TagKopieren(
         if (!fotos.isEmpty()) {
             arbeit = std::make_unique<QTemporaryDir>(QDir::tempPath() + QLatin1String("/kelalbum-tageskopie-XXXXXX"));
             if (!arbeit->isValid())
-                throw TkelFehler(kopierFehler(fotos.first(), ordner + QFileInfo(fotos.first()).fileName(),
-                    arbeit->errorString()));
+                throw TkelFehler(
+                    kopierFehler(fotos.first(), ordner + QFileInfo(fotos.first()).fileName(), arbeit->errorString()));
         }
         while (!meter.Abgebrochen() && (naechstes < fotos.size() || !laufend.empty())) {
             while (int(laufend.size()) < parallel && naechstes < fotos.size())
