@@ -7,6 +7,7 @@
 #include "framework/ke7_textdatei.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
@@ -20,6 +21,29 @@ QString AlbumTempDateiname(const QString &albumDatei)
     const QString basis = punkt > 0 ? name.left(punkt) : name;
     const QString ordner = albumDatei.left(albumDatei.size() - name.size());
     return ordner + basis + QLatin1String(AlbumTempExtension);
+}
+
+static int namensBytes(const QString &name)
+{
+    return int(QFile::encodeName(name).size());
+}
+
+bool AlbumNamePasst(const QString &albumDatei)
+{
+    const QString temp = QFileInfo(AlbumTempDateiname(albumDatei)).fileName();
+    return namensBytes(temp) <= AlbumNameMaxBytes + int(qstrlen(AlbumTempExtension));
+}
+
+QString AlbumNameKuerzen(const QString &name)
+{
+    QString kurz = name;
+    while (namensBytes(kurz) > AlbumNameMaxBytes) {
+        kurz.chop(1);
+        // Never half a surrogate pair.
+        if (!kurz.isEmpty() && kurz.back().isHighSurrogate())
+            kurz.chop(1);
+    }
+    return kurz;
 }
 
 void AlbumSpeichern(const QString &albumDatei, const QStringList &eintraege)

@@ -15,6 +15,16 @@ inline constexpr const char *AlbumTempExtension = ".~kelAlbum";
 // The album's temporary file: extension replaced by ".~kelAlbum" (appended when there is none).
 QString AlbumTempDateiname(const QString &albumDatei);
 
+// The longest album name (the file name without ".kelAlbum") in bytes of the file system's
+// encoding for which the numbered temporary copies (name + "_0001" + ".~kelAlbum") still fit
+// the file system's 255 bytes, and so every file the program keeps beside the album.
+inline constexpr int AlbumNameMaxBytes = 255 - 5 - 10;
+
+// True when the album's numbered temporary copies fit the file system's name limit.
+bool AlbumNamePasst(const QString &albumDatei);
+// The name cut at the end, on a character boundary, to at most AlbumNameMaxBytes bytes.
+QString AlbumNameKuerzen(const QString &name);
+
 // Writes the entries in list order, replacing the file atomically; throws TkelFehler (the old
 // file then stays as it was). An empty list gives a 0-byte file.
 void AlbumSpeichern(const QString &albumDatei, const QStringList &eintraege);

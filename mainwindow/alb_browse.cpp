@@ -94,6 +94,32 @@ void Tam_Browse::RefreshVerzeichnisDat()
     m_tage->KeyLast();
 }
 
+void Tam_Browse::NachKameraImport()
+{
+    const QStringList vorher = m_jahre->KeyList();
+    const TkelKeyItems jahre = JahresListe(m_grundpfad);
+    QString neu;
+    qint64 neuesteZahl = -1;
+    for (const TkelKeyItem &j : jahre) {
+        if (vorher.contains(j.key, Qt::CaseInsensitive))
+            continue;
+        const qint64 zahl = QFileInfo(j.key).fileName().toLongLong();
+        if (zahl > neuesteZahl) {
+            neuesteZahl = zahl;
+            neu = j.key;
+        }
+    }
+    if (neu.isEmpty()) {
+        RefreshVerzeichnisDat();
+        return;
+    }
+    m_jahre->Clear();
+    for (const TkelKeyItem &j : jahre)
+        m_jahre->AddKey(j.key, j.text);
+    // The change lists the year's days (building its title stores) and its newest day.
+    m_jahre->KeyGoto(neu);
+}
+
 void Tam_Browse::TagLaden(const QString &tagOrdner)
 {
     m_tagesOrdner = tagOrdner;
@@ -103,6 +129,23 @@ void Tam_Browse::TagLaden(const QString &tagOrdner)
     m_fotoIndex = -1;
     emit FotosGeaendert();
     emit FotoIndexGeaendert(-1);
+}
+
+void Tam_Browse::FotosNeuLesen()
+{
+    if (m_tagesOrdner.isEmpty())
+        return;
+    QStringList neu = FotoListe(m_tagesOrdner);
+    if (neu == m_fotos)
+        return;
+    const QString gewaehlt = m_fotos.value(m_fotoIndex);
+    const int alt = m_fotoIndex;
+    m_fotos = std::move(neu);
+    emit FotosGeaendert();
+    int index = gewaehlt.isEmpty() ? -1 : int(m_fotos.indexOf(gewaehlt));
+    if (index < 0 && alt >= 0)
+        index = qMin(alt, int(m_fotos.size()) - 1);
+    setFotoIndex(index);
 }
 
 void Tam_Browse::TagWaehlen(const QString &key)

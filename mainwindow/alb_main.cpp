@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -107,8 +108,8 @@ Tam_Main::~Tam_Main()
     Timer->stop();
     if (m_geladen)
         BefehlAusfuehren(m_ui, [this] { PAR->Speichern(); });
-    if (!m_arbeitsordner.isEmpty())
-        AlleDateienLoeschen(m_arbeitsordner);
+    // Removes the folder and what lies in it; a link in it is removed, never followed.
+    m_arbeit.reset();
     if (Hauptfenster() == this)
         HauptfensterSetzen(nullptr);
 }
@@ -346,7 +347,7 @@ void Tam_Main::aktionenBauen()
     ax_Kamera = aktion("ax_Kamera", QStringLiteral("Kamera"), QStringLiteral("Bilder von der Kamera herunterladen"),
         [this, b] {
             if (am_Kamera(m_ui)->Importieren(m_grundpfad))
-                b->RefreshVerzeichnisDat();
+                b->NachKameraImport();
         });
     ax_Rotate_R = aktion("ax_Rotate_R", QStringLiteral("nach Rechts drehen"), QString(), [this] { bildDrehen(90); });
     ax_Rotate_L = aktion("ax_Rotate_L", QStringLiteral("nach Linnks drehen"), QString(), [this] { bildDrehen(270); });
@@ -562,9 +563,15 @@ bool Tam_Main::starten(const QStringList &argumente)
 void Tam_Main::PARBeforeLaden()
 {
     TkelKeyComboBox::SetDropDownMaximum(kDropDownMaximum);
-    m_arbeitsordner
-        = TempOrdner() + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + QLatin1Char('/');
-    VerzeichnisErstellen(m_arbeitsordner, nullptr);
+    // A fixed name in a shared folder could belong to another user, or be a link placed
+    // there by one: the folder is made new for this run, below the user's runtime folder
+    // where there is one.
+    QString basis = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (basis.isEmpty() || !QFileInfo(basis).isDir())
+        basis = TempOrdner();
+    m_arbeit = std::make_unique<QTemporaryDir>(QDir(basis).filePath(
+        QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + QLatin1String("-XXXXXX")));
+    m_arbeitsordner = m_arbeit->isValid() ? m_arbeit->path() + QLatin1Char('/') : QString();
 }
 
 void Tam_Main::PARLaden()
@@ -861,6 +868,22 @@ void Tam_Main::albumLaden()
     m_albumSpiegel.Vergessen();
     m_albumGeaendert = false;
     copyLabelSetzen();
+    // The panel shows the album just opened, and "Eintrag aus Album entfernen" has an entry.
+    if (lb_copy->KeyCount() > 0) {
+        const QString erstes = lb_copy->KeyList().constFirst();
+        lb_copy->SetKey(erstes);
+        foto_copy->setBildDateiname(erstes);
+    }
+}
+
+bool Tam_Main::albumNamePruefen(const QString &pfad)
+{
+    if (AlbumNamePasst(pfad))
+        return true;
+    Meldung(m_ui,
+        QStringLiteral("Der Name der Kopierliste\r") + QFileInfo(pfad).completeBaseName()
+            + QStringLiteral("\rist zu lang. Bitte wählen Sie einen kürzeren Namen."));
+    return false;
 }
 
 void Tam_Main::albumZwischenspeichern()
@@ -883,11 +906,13 @@ bool Tam_Main::AlbumSicherstellen(const QString &vorschlag)
     if (AlbumOffen())
         return true;
     QString pfad = m_albumDatei;
+    // A long day title must not suggest a name whose temporary copies cannot be written.
     if (!TrimBlanks(vorschlag).isEmpty())
-        pfad = QFileInfo(m_albumDatei).path() + QLatin1Char('/') + Dateiname(vorschlag) + QLatin1String(AlbumExtension);
+        pfad = QFileInfo(m_albumDatei).path() + QLatin1Char('/') + AlbumNameKuerzen(Dateiname(vorschlag))
+            + QLatin1String(AlbumExtension);
     if (!DateiSpeichernDialog(m_ui, QStringLiteral("kelAlbum speichern in"), QStringLiteral("*.kelAlbum"), pfad))
         return false;
-    if (!VerzeichnisBeschreibbar(QFileInfo(pfad).path(), &m_ui))
+    if (!albumNamePruefen(pfad) || !VerzeichnisBeschreibbar(QFileInfo(pfad).path(), &m_ui))
         return false;
     m_albumDatei = pfad;
     albumLaden();
@@ -958,7 +983,7 @@ void Tam_Main::ax_kelAlbumOeffnenExecute()
     QString pfad = m_albumDatei;
     if (!DateiOeffnenDialog(m_ui, QStringLiteral("kelAlbum laden aus"), QStringLiteral("*.kelAlbum"), pfad))
         return;
-    if (!VerzeichnisBeschreibbar(QFileInfo(pfad).path(), &m_ui))
+    if (!albumNamePruefen(pfad) || !VerzeichnisBeschreibbar(QFileInfo(pfad).path(), &m_ui))
         return;
     m_albumDatei = pfad;
     albumLaden();
@@ -995,6 +1020,7 @@ void Tam_Main::bildDrehen(int grad)
         return;
     // The view shows the file as it is on disk now, turned or not.
     const auto neuZeigen = qScopeGuard([this, bild] {
+        m_browse->FotosNeuLesen();
         foto->setBildDateiname(bild);
         fokusZurueck();
     });
@@ -1003,6 +1029,8 @@ void Tam_Main::bildDrehen(int grad)
 
 void Tam_Main::bildSpeichern(Speicherart art)
 {
+    // A copy saved into the listed day (or over one of its photos) belongs to its list.
+    const auto neuLesen = qScopeGuard([this] { m_browse->FotosNeuLesen(); });
     BildSpeichern(m_ui, art, m_browse->Bild(), m_speicherordner);
 }
 
@@ -1011,9 +1039,11 @@ void Tam_Main::ax_BildLoeschenExecute()
     const QString bild = m_browse->Bild();
     if (bild.isEmpty())
         return;
-    // The view moves on first; the photo list keeps the name until the day is listed again.
+    // The view moves on first; then the list drops the photo, so that no later command
+    // ("Alle Bilder in Kopierliste übernehmen") takes it.
     m_browse->BildVor();
-    InPapierkorb(m_ui, bild);
+    if (InPapierkorb(m_ui, bild))
+        m_browse->FotosNeuLesen();
 }
 
 void Tam_Main::ax_MailToExecute()
@@ -1021,6 +1051,10 @@ void Tam_Main::ax_MailToExecute()
     const QString bild = m_browse->Bild();
     if (bild.isEmpty())
         return;
+    if (m_arbeitsordner.isEmpty()) {
+        Meldung(m_ui, QStringLiteral("Das Arbeitsverzeichnis konnte nicht erstellt werden."));
+        return;
+    }
     BildAnEmail(m_ui, bild, int(m_browse->Fotos().indexOf(bild)), m_browse->TagesTitel(), m_arbeitsordner,
         QStandardPaths::findExecutable(QStringLiteral("xdg-email")));
 }

@@ -6,6 +6,9 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -156,6 +159,8 @@ private:
     void copyLabelSetzen();
     void albumLaden();
     void albumZwischenspeichern();
+    // False, after a message, when the album's name leaves no room for its temporary copies.
+    bool albumNamePruefen(const QString &pfad);
     void ax_ExportTitelToTxtExecute();
     void bildDrehen(int grad);
     void bildSpeichern(Speicherart art);
@@ -180,6 +185,9 @@ private:
     QString m_grundpfad;
     QString m_albumordner;
     QString m_speicherordner;
+    // This run's own work folder (0700, a unique name): no other user or run shares it, and
+    // only it is removed at the end.
+    std::unique_ptr<QTemporaryDir> m_arbeit;
     QString m_arbeitsordner;
     QString m_jpegtranDatei;
     QString m_startAlbum;

@@ -15,12 +15,14 @@
 #include "mainwindow/alb_main.h"
 #include "tests/common/fakeuiservices.h"
 #include "tests/common/kel_test.h"
+#include "widgets/ke7_keylistbox.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QListWidget>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -537,6 +539,33 @@ private slots:
         QCOMPARE(meter.beendet, 1);
     }
 
+    // Names that agree far beyond any shortened work-file name: two workers at a time still
+    // give every photo its own copy.
+    void tagKopierenLangeGleicheNamen()
+    {
+        const QString tag = ordner(QStringLiteral("lang/20120315"));
+        const QString vorne = QString(104, QLatin1Char('x'));
+        const QStringList quellen = kZehn.mid(0, 4);
+        QStringList fotos;
+        for (int i = 0; i < quellen.size(); ++i) {
+            const QString pfad = tag + vorne + QLatin1Char('_') + QString::number(i) + QStringLiteral(".jpg");
+            kopieren(foto(quellen.at(i)), pfad);
+            fotos << pfad;
+        }
+        const QString einzeln = ordner(QStringLiteral("lang/einzeln"));
+        const QString ziel = ordner(QStringLiteral("lang/ziel"));
+        FakeUiServices ui;
+        TkelFortschrittStumm meter;
+        QCOMPARE(TagKopieren(ui, meter, fotos, ziel, 2), 4);
+        QCOMPARE(inhalt(ziel).size(), 4);
+        for (const QString &f : fotos) {
+            const QString name = QFileInfo(f).fileName();
+            JpegVerkleinern(f, einzeln + name, 1920, 1280);
+            QVERIFY2(kelDateiLesen(ziel + name) == kelDateiLesen(einzeln + name), qPrintable(name));
+        }
+        QVERIFY(ui.boxes.isEmpty());
+    }
+
     void tagKopierenFehler_data()
     {
         QTest::addColumn<QString>("fall");
@@ -761,6 +790,21 @@ private slots:
         const QString papierkorb = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
             + QStringLiteral("/Trash/files/b.jpg");
         QVERIFY2(QFileInfo::exists(papierkorb), qPrintable(papierkorb));
+        // The day's list no longer holds it, so the copy list cannot take it.
+        QCOMPARE(w->Browse().Fotos(), QStringList({ tag + QStringLiteral("a.jpg"), tag + QStringLiteral("c.jpg") }));
+        QCOMPARE(w->Browse().FotoIndex(), 1);
+        QCOMPARE(w->lb_Fotos->count(), 2);
+        ui.dateiAntworten.enqueue(ablage + QStringLiteral("Tag.kelAlbum"));
+        w->ax_AlleBilderAuswaehlen->trigger();
+        QCOMPARE(w->lb_copy->KeyList(), QStringList({ tag + QStringLiteral("a.jpg"), tag + QStringLiteral("c.jpg") }));
+        // A copy saved into the day is listed at once, and the view stays where it was.
+        ui.dateiAntworten.enqueue(tag + QStringLiteral("c2.jpg"));
+        w->ax_SaveAs->trigger();
+        QCOMPARE(w->Browse().Fotos(),
+            QStringList(
+                { tag + QStringLiteral("a.jpg"), tag + QStringLiteral("c.jpg"), tag + QStringLiteral("c2.jpg") }));
+        QCOMPARE(w->Browse().FotoIndex(), 1);
+        QCOMPARE(w->Browse().Bild(), tag + QStringLiteral("c.jpg"));
 
         w.reset();
         QCOMPARE(TpexIniFile(IniFolder() + ProjektIniDateiName(kProjekt))

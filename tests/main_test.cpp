@@ -13,10 +13,12 @@
 #include "mainwindow/alb_main.h"
 #include "mainwindow/alb_parglobal.h"
 #include "mainwindow/alb_titeleingabe.h"
+#include "transfer/alb_kamera.h"
 #include "tests/common/fakeuiservices.h"
 #include "tests/common/kel_test.h"
 #include "widgets/ke7_application.h"
 #include "framework/ke7_error.h"
+#include "framework/ke7_str.h"
 #include "framework/ke7_sys.h"
 #include "framework/ke7_keycombomodel.h"
 
@@ -795,6 +797,91 @@ private slots:
         QCOMPARE(ui.texte(), QStringList { QStringLiteral("Wollen Sie die Änderungen an ") + album + QStringLiteral(" speichern?") });
     }
 
+    // An opened album shows its first entry at once, at start and from the menu; the entry
+    // can be removed right away, and a second album does not show the first one's photo.
+    void kopierlisteOeffnenZeigtErstenEintrag()
+    {
+        QTemporaryDir dir;
+        const QString grund = dir.path() + QStringLiteral("/Fotos/");
+        const QString tag = grund + QStringLiteral("2012/20120315/");
+        QDir().mkpath(tag);
+        for (const char *f : { "x.jpg", "y.jpg", "z.jpg" })
+            kelDateiSchreiben(tag + QLatin1String(f), QByteArray());
+        const QString a = dir.path() + QStringLiteral("/A.kelAlbum");
+        const QString b = dir.path() + QStringLiteral("/B.kelAlbum");
+        kelDateiSchreiben(a, "2012/20120315/y.jpg\r\n2012/20120315/x.jpg\r\n");
+        kelDateiSchreiben(b, "2012/20120315/z.jpg\r\n");
+        einstellungen(grund);
+        FakeUiServices ui;
+        auto w = starten(ui, { a });
+        QVERIFY(w->AlbumOffen());
+        QCOMPARE(w->lb_copy->Key(), tag + QStringLiteral("x.jpg"));
+        QCOMPARE(w->foto_copy->BildDateiname(), tag + QStringLiteral("x.jpg"));
+        w->ax_kelAlbumDel->trigger();
+        QCOMPARE(w->lb_copy->Items(), QStringList { QStringLiteral("2012/20120315/y.jpg") });
+        QCOMPARE(w->foto_copy->BildDateiname(), tag + QStringLiteral("y.jpg"));
+
+        ui.dateiAntworten.enqueue(b);
+        w->ax_kelAlbumOeffnen->trigger();
+        QCOMPARE(w->AlbumDatei(), b);
+        QCOMPARE(w->lb_copy->Key(), tag + QStringLiteral("z.jpg"));
+        QCOMPARE(w->foto_copy->BildDateiname(), tag + QStringLiteral("z.jpg"));
+        w->ax_kelAlbumDel->trigger();
+        QCOMPARE(w->lb_copy->KeyCount(), 0);
+        QVERIFY(ui.boxes.isEmpty());
+    }
+
+    // A day title far longer than a file name may be: the suggested album name is cut so that
+    // the album and its temporary copies can be written; a name typed too long is refused
+    // with a message before anything is collected.
+    void kopierlisteLangerTitel()
+    {
+        QTemporaryDir dir;
+        const QString grund = dir.path() + QStringLiteral("/Fotos/");
+        const QString tag = grund + QStringLiteral("2012/20120315/");
+        QDir().mkpath(tag);
+        kelDateiSchreiben(tag + QStringLiteral("x.jpg"), QByteArray());
+        QString titel;
+        for (int i = 0; i < 12; ++i)
+            titel += QStringLiteral("Wanderung über die Höhen ");
+        kelDateiSchreiben(tag + QStringLiteral("Album.dat"),
+            QByteArray("[TITEL]\r\nTITELNAME=") + titel.trimmed().toLatin1() + QByteArray("\r\n"));
+        const QString alben = dir.path() + QStringLiteral("/Alben/");
+        QDir().mkpath(alben);
+        einstellungen(grund, { { "kelAlbum speichern in", alben + "Album.kelAlbum" } });
+        FakeUiServices ui;
+        auto w = starten(ui);
+        QVERIFY(w->cb_Tage->currentText().contains(QStringLiteral("Wanderung über die Höhen")));
+
+        // Typed too long: a message, nothing opened.
+        ui.dateiAntworten.enqueue(alben + QString(241, QLatin1Char('a')) + QStringLiteral(".kelAlbum"));
+        w->ax_AlleBilderAuswaehlen->trigger();
+        QVERIFY(!w->AlbumOffen());
+        QCOMPARE(w->lb_copy->KeyCount(), 0);
+        QCOMPARE(ui.boxes.size(), 1);
+        QVERIFY2(ui.letzterText().contains(QStringLiteral("zu lang")), qPrintable(ui.letzterText()));
+        QVERIFY(QDir(alben).isEmpty());
+
+        const QString vorschlag = ui.dialogVorgaben.constLast();
+        const QString name = QFileInfo(vorschlag).completeBaseName();
+        QVERIFY(QFile::encodeName(name).size() <= 240);
+        QVERIFY(QFile::encodeName(name).size() > 230);
+        QVERIFY(Dateiname(w->cb_Tage->currentText()).startsWith(name));
+        ui.dateiAntworten.enqueue(vorschlag);
+        w->ax_AlleBilderAuswaehlen->trigger();
+        QVERIFY(w->AlbumOffen());
+        QCOMPARE(ui.boxes.size(), 1);
+        QVERIFY(QFileInfo::exists(AlbumTempDateiname(vorschlag)));
+        w->bb_kelAlbumSpeichern->click();
+        QCOMPARE(kelDateiLesen(vorschlag), QByteArray("2012/20120315/x.jpg\r\n"));
+        // Opened again beside its temporary file, it gets a numbered backup copy.
+        ui.dateiAntworten.enqueue(vorschlag);
+        w->ax_kelAlbumOeffnen->trigger();
+        QVERIFY(w->AlbumOffen());
+        QCOMPARE(w->lb_copy->KeyCount(), 1);
+        QCOMPARE(ui.boxes.size(), 1);
+    }
+
     // An album folder that cannot take the file: the message, nothing opened, nothing added.
     void kopierlisteOrdnerNichtBeschreibbar()
     {
@@ -816,6 +903,84 @@ private slots:
         QCOMPARE(ui.boxes.size(), 1);
         QVERIFY(ui.letzterText().contains(QStringLiteral("Schreibrechte")));
         QVERIFY(!QFileInfo::exists(ordner + QStringLiteral("A.~kelAlbum")));
+    }
+
+    // Every run has a work folder of its own, 0700, and removes only that one at its end; a
+    // link planted at the old shared name leads nowhere.
+    void arbeitsordner()
+    {
+        einstellungen(m_grund);
+        const QString fremd = m_dir.path() + QStringLiteral("/fremd/");
+        QDir().mkpath(fremd);
+        kelDateiSchreiben(fremd + QStringLiteral("wertvoll.txt"), "bleibt");
+        const QString alterName = TempOrdner() + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+        // An earlier run of this test binary may have left a folder of that name.
+        QFile::remove(alterName);
+        QDir(alterName).removeRecursively();
+        QVERIFY(QFile::link(fremd, alterName));
+        const auto weg = qScopeGuard([alterName] { QFile::remove(alterName); });
+
+        FakeUiServices ui;
+        auto w1 = starten(ui);
+        auto w2 = starten(ui);
+        const QString o1 = w1->Arbeitsordner();
+        const QString o2 = w2->Arbeitsordner();
+        QVERIFY(!o1.isEmpty());
+        QVERIFY(o1 != o2);
+        for (const QString &o : { o1, o2 }) {
+            const QFileInfo fi(o);
+            QVERIFY2(fi.isDir() && !fi.isSymLink(), qPrintable(o));
+            QVERIFY(!fi.canonicalFilePath().startsWith(QFileInfo(fremd).canonicalFilePath()));
+            QCOMPARE(fi.permissions()
+                    & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+                        | QFile::ExeOther),
+                QFile::Permissions());
+            QVERIFY(fi.permissions() & QFile::WriteOwner);
+        }
+        kelDateiSchreiben(o1 + QStringLiteral("mail.jpg"), "x");
+        w1.reset();
+        QVERIFY(!QFileInfo::exists(o1));
+        QVERIFY(QFileInfo::exists(o2));
+        w2.reset();
+        QVERIFY(!QFileInfo::exists(o2));
+        QCOMPARE(kelDateiLesen(fremd + QStringLiteral("wertvoll.txt")), QByteArray("bleibt"));
+    }
+
+    void kameraImportNeuesJahr_data()
+    {
+        QTest::addColumn<bool>("leer");
+        QTest::newRow("year not listed") << false;
+        QTest::newRow("empty archive") << true;
+    }
+
+    // A download into a year that was not listed shows that year and its new day at once.
+    void kameraImportNeuesJahr()
+    {
+        QFETCH(bool, leer);
+        QTemporaryDir dir;
+        const QString grund = dir.path() + QStringLiteral("/Fotos/");
+        QDir().mkpath(grund);
+        if (!leer) {
+            QDir().mkpath(grund + QStringLiteral("2012/20120315"));
+            kelDateiSchreiben(grund + QStringLiteral("2012/20120315/x.jpg"), QByteArray());
+        }
+        einstellungen(grund);
+        FakeUiServices ui;
+        auto w = starten(ui);
+        QCOMPARE(w->cb_Jahre->KeyList().size(), leer ? 0 : 1);
+        const QString neu = grund + QStringLiteral("2013/20130101/");
+        beiDialog<Tam_Kamera>([neu](Tam_Kamera *d) {
+            // What a download leaves: a new year folder with a day and its photo.
+            QDir().mkpath(neu);
+            kelDateiSchreiben(neu + QStringLiteral("IMG_0001.JPG"), QByteArray());
+            d->close();
+        });
+        w->ax_Kamera->trigger();
+        QVERIFY(w->cb_Jahre->KeyList().contains(grund + QStringLiteral("2013")));
+        QCOMPARE(w->cb_Jahre->currentText(), QStringLiteral("2013"));
+        QCOMPARE(w->cb_Tage->KeyList(), QStringList { grund + QStringLiteral("2013/20130101") });
+        QCOMPARE(w->Browse().TagesOrdner(), neu);
+        QCOMPARE(w->Browse().Bild(), neu + QStringLiteral("IMG_0001.JPG"));
     }
 
     void einstellungenUndExport()

@@ -14,13 +14,16 @@ TkelApplication::TkelApplication(int &argc, char **argv)
 
 bool TkelApplication::notify(QObject *empfaenger, QEvent *event)
 {
-    // Accepting the override hands the key to the popup as an ordinary key press: the
-    // drop-down list closes on Esc, and no window behind it sees the key as a shortcut.
-    if (event->type() == QEvent::ShortcutOverride && activePopupWidget()) {
-        event->accept();
-        return true;
-    }
     try {
+        // Accepting the override hands the key to the popup as an ordinary key press: the
+        // drop-down list closes on Esc, and no window behind it sees the key as a shortcut.
+        // The popup sees the override first: a drop-down list picks its entry on Return and
+        // Enter right there, not on the key press.
+        if (event->type() == QEvent::ShortcutOverride && activePopupWidget()) {
+            QApplication::notify(empfaenger, event);
+            event->accept();
+            return true;
+        }
         return QApplication::notify(empfaenger, event);
     } catch (...) {
         if (m_ui)

@@ -65,6 +65,38 @@ sleep 0.5
 kill -0 "$pid" 2>/dev/null || { echo "Esc in the open year list ended the program"; exit 1; }
 [[ $(xdotool getwindowname "$fenster") == "$zweiter" ]] || { echo "Esc in the open year list changed the photo"; exit 1; }
 
+# Return and Enter in an open list pick the entry the arrow keys moved to.
+# warte_auf_titel <literal beginning> <pattern for the rest>
+warte_auf_titel() {
+    local anfang=$1 rest=$2 titel=""
+    for _ in $(seq 1 100); do
+        titel=$(xdotool getwindowname "$fenster")
+        # shellcheck disable=SC2053
+        [[ $titel == "$anfang"$rest ]] && { echo "title: $titel"; return 0; }
+        sleep 0.1
+    done
+    echo "title: $titel"
+    return 1
+}
+xdotool mousemove 100 15 click 1
+sleep 0.5
+xdotool key Down
+sleep 0.2
+xdotool key Return
+warte_auf_titel "kelAlbum [9.30] ${basis}2013/20130824 Bergtour/" '*' \
+    || { echo "Down, Return in the open year list did not pick the next year"; exit 1; }
+# The day list: into its text, open it with Alt+Down, one day up, keypad Enter.
+xdotool mousemove 300 15 click 1
+sleep 0.5
+xdotool key alt+Down
+sleep 0.5
+xdotool key Up
+sleep 0.2
+xdotool key KP_Enter
+warte_auf_titel "kelAlbum [9.30] ${basis}2013/2013-07-20 F" '*/*' \
+    || { echo "Up, Enter in the open day list did not pick that day"; exit 1; }
+kill -0 "$pid" 2>/dev/null || { echo "the program ended"; exit 1; }
+
 xdotool key --window "$fenster" Escape 2>/dev/null || true
 for _ in $(seq 1 50); do
     kill -0 "$pid" 2>/dev/null || break
