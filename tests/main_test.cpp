@@ -24,6 +24,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QDir>
+#include <QDirIterator>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
@@ -36,6 +38,9 @@
 #include <QToolButton>
 
 #include <functional>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <memory>
 
 namespace {
@@ -75,6 +80,69 @@ template <class D> void beiDialog(std::function<void(D *)> antwort)
     });
     uhr->start();
 }
+
+// Every entry below `ordner` with its size, mode and modification time: an archive that must
+// not change compares equal before and after.
+QStringList archivStand(const QString &ordner)
+{
+    QStringList stand;
+    QDirIterator it(ordner, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+        QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo fi(it.next());
+        stand.append(fi.filePath() + QLatin1Char(' ') + QString::number(fi.size()) + QLatin1Char(' ')
+            + QString::number(int(fi.permissions()), 16) + QLatin1Char(' ')
+            + QString::number(fi.lastModified().toMSecsSinceEpoch()));
+    }
+    stand.sort();
+    return stand;
+}
+
+void rechteRekursiv(const QString &ordner, bool schreibbar)
+{
+    QDirIterator it(ordner, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QStringList pfade { ordner };
+    while (it.hasNext())
+        pfade.append(it.next());
+    for (const QString &p : std::as_const(pfade)) {
+        const bool ordnerIst = QFileInfo(p).isDir();
+        const mode_t modus = ordnerIst ? (schreibbar ? 0755 : 0555) : (schreibbar ? 0644 : 0444);
+        ::chmod(QFile::encodeName(p).constData(), modus);
+    }
+}
+
+// A tmpfs of a few hundred KB, unmounted on every path.
+class KleinePlatte
+{
+public:
+    explicit KleinePlatte(const QString &pfad)
+        : m_pfad(pfad)
+    {
+        QDir().mkpath(pfad);
+        m_ok = ::geteuid() == 0
+            && ::mount("tmpfs", QFile::encodeName(pfad).constData(), "tmpfs", 0, "size=512k,mode=0755") == 0;
+    }
+    ~KleinePlatte()
+    {
+        if (m_ok)
+            ::umount2(QFile::encodeName(m_pfad).constData(), MNT_DETACH);
+    }
+    bool ok() const { return m_ok; }
+    void auffuellen() const
+    {
+        QFile f(m_pfad + QStringLiteral("/.voll"));
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return;
+        const QByteArray block(4096, 'x');
+        while (f.write(block) == block.size()) { }
+        const QByteArray byte(1, 'x');
+        while (f.write(byte) == 1) { }
+    }
+
+private:
+    QString m_pfad;
+    bool m_ok = false;
+};
 
 } // namespace
 
@@ -816,6 +884,78 @@ private slots:
         QCOMPARE(ui.boxes.size(), 1);
         QVERIFY(ui.letzterText().contains(QStringLiteral("Schreibrechte")));
         QVERIFY(!QFileInfo::exists(ordner + QStringLiteral("A.~kelAlbum")));
+    }
+
+    void archivNichtBeschreibbar_data()
+    {
+        QTest::addColumn<bool>("voll");
+        QTest::addColumn<QString>("grund");
+        QTest::newRow("read-only") << false << QStringLiteral("Das Archiv ist schreibgeschützt.");
+        QTest::newRow("full disk") << true << QStringLiteral("Der Datenträger ist voll.");
+    }
+
+    // An archive without title stores that cannot take them opens: its days come from the
+    // folders, the user is told once why titles cannot be saved, and nothing on it changes.
+    // Titling and the rebuild keep their messages when asked for.
+    void archivNichtBeschreibbar()
+    {
+        QFETCH(bool, voll);
+        QFETCH(QString, grund);
+        QTemporaryDir dir;
+        std::unique_ptr<KleinePlatte> platte;
+        QString wurzel = dir.path() + QStringLiteral("/platte");
+        if (voll) {
+            platte = std::make_unique<KleinePlatte>(wurzel);
+            if (!platte->ok())
+                QSKIP("mounting a small file system needs root");
+        }
+        const QString grund2 = wurzel + QStringLiteral("/Fotos/");
+        for (const char *t : { "2011/20110101", "2012/20120101", "2012/20120303_Urlaub" }) {
+            QDir().mkpath(grund2 + QLatin1String(t));
+            kelDateiSchreiben(grund2 + QLatin1String(t) + QStringLiteral("/a.jpg"), QByteArray("x"));
+        }
+        kelDateiSchreiben(grund2 + QStringLiteral("2012/20120303_Urlaub/Album.dat"),
+            QByteArray("[TITEL]\r\nTITELNAME=Ostsee\r\n"));
+        if (voll)
+            platte->auffuellen();
+        else
+            rechteRekursiv(grund2, false);
+        const auto zurueck = qScopeGuard([&] { rechteRekursiv(grund2, true); });
+        const QStringList vorher = archivStand(grund2);
+
+        einstellungen(grund2);
+        FakeUiServices ui;
+        auto w = starten(ui);
+        QCOMPARE(w->EndeCode(), -1);
+        QCOMPARE(w->cb_Jahre->KeyCount(), 2);
+        QCOMPARE(w->cb_Tage->KeyList(),
+            QStringList({ grund2 + "2012/20120101", grund2 + "2012/20120303_Urlaub" }));
+        QVERIFY(w->cb_Tage->Items().constLast().endsWith(QStringLiteral(" - Ostsee")));
+        QCOMPARE(w->foto->BildDateiname(), grund2 + QStringLiteral("2012/20120303_Urlaub/a.jpg"));
+        QCOMPARE(ui.boxes.size(), 1);
+        QCOMPARE(ui.boxes.constFirst().art, TkelUiServices::Art::Information);
+        QVERIFY2(ui.letzterText().contains(grund2) && ui.letzterText().contains(grund), qPrintable(ui.letzterText()));
+
+        // Another year of the same archive: its days too, without a second message.
+        w->ax_JahrZur->trigger();
+        QCOMPARE(w->cb_Tage->KeyList(), QStringList { grund2 + "2011/20110101" });
+        QCOMPARE(w->foto->BildDateiname(), grund2 + QStringLiteral("2011/20110101/a.jpg"));
+        QCOMPARE(ui.boxes.size(), 1);
+
+        // Asked to write, the writers still say that they cannot.
+        beiDialog<Tam_TitelEingabe>([](Tam_TitelEingabe *d) {
+            d->ed_Titel->setText(QStringLiteral("Neujahr"));
+            d->bb_OK->click();
+        });
+        w->ax_TitelEingeben->trigger();
+        QCOMPARE(ui.boxes.size(), 2);
+        QCOMPARE(ui.boxes.constLast().art, TkelUiServices::Art::Fehler);
+        w->ax_RefreshVerzeichnisDat->trigger();
+        QCOMPARE(ui.boxes.size(), 3);
+        QCOMPARE(ui.boxes.constLast().art, TkelUiServices::Art::Fehler);
+        QCOMPARE(w->cb_Tage->KeyCount(), 1);
+        w.reset();
+        QCOMPARE(archivStand(grund2), vorher);
     }
 
     void einstellungenUndExport()
