@@ -556,6 +556,7 @@ bool Tam_Main::starten(const QStringList &argumente)
     if (!m_startAlbum.isEmpty())
         StartMitAlbum(m_startAlbum);
     m_browse->StartOhneAlbum(m_gespeichertesJahr, m_gespeicherterTag);
+    BefehlAusfuehren(m_ui, [this] { unterbrocheneKopierlisteAnbieten(); });
     return true;
 }
 
@@ -600,6 +601,7 @@ void Tam_Main::PARSpeichern()
     PAR->WriteInteger(QStringLiteral("pa_L"), m_paLBreite);
     PAR->WriteInteger(QStringLiteral("foto_copy"), m_fotoCopyHoehe);
     PAR->WriteString(QStringLiteral("ax_AlleBilderInDropbox"), m_dropboxOrdner);
+    PAR->WriteString(QStringLiteral("kelAlbum offen"), m_albumMerken ? m_albumDatei : QString());
 }
 
 void Tam_Main::showEvent(QShowEvent *event)
@@ -854,6 +856,9 @@ void Tam_Main::copyLabelSetzen()
 
 void Tam_Main::albumLaden()
 {
+    offenesAlbumMerken(true);
+    if (albumTempAnbieten())
+        return;
     const TkelAlbumLadenErgebnis album = AlbumLaden(m_albumDatei, m_grundpfad);
     lb_copy->Clear();
     for (const TkelKeyItem &eintrag : album.items)
@@ -947,6 +952,7 @@ void Tam_Main::ax_kelAlbumSpeichernExecute()
     AlbumSpeichern(m_albumDatei, lb_copy->Items());
     copyPanelZeigen(false);
     m_albumGeaendert = false;
+    offenesAlbumMerken(false);
 }
 
 void Tam_Main::ax_kelAlbumOeffnenExecute()
@@ -983,6 +989,9 @@ void Tam_Main::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // Saved, unchanged or declined: nothing to offer at the next start.
+    if (m_albumMerken)
+        offenesAlbumMerken(false);
     TPexMainForm::closeEvent(event);
 }
 

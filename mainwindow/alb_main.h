@@ -156,6 +156,12 @@ private:
     void copyLabelSetzen();
     void albumLaden();
     void albumZwischenspeichern();
+    // The copy list left unsaved in the album's temporary file (alb_kopierlistesicherung.cpp):
+    // the open album is remembered in the settings while it is open; at the next start, and
+    // when an album is opened, a temporary file with changes is offered back.
+    void offenesAlbumMerken(bool offen);
+    bool albumTempAnbieten();
+    void unterbrocheneKopierlisteAnbieten();
     void ax_ExportTitelToTxtExecute();
     void bildDrehen(int grad);
     void bildSpeichern(Speicherart art);
@@ -185,6 +191,7 @@ private:
     QString m_startAlbum;
     QString m_albumDatei;
     bool m_albumGeaendert = false;
+    bool m_albumMerken = false;
     TkelAlbumSpiegel m_albumSpiegel;
     QString m_titelExportDatei;
     QString m_dropboxOrdner;

@@ -1,6 +1,7 @@
 #include "archive/alb_album.h"
 #include "archive/alb_titel.h"
 #include "archive/alb_tools.h"
+#include "framework/ke7_textdatei.h"
 #include "widgets/ke7_directorykeycombobox.h"
 #include "widgets/ke7_keycombobox.h"
 #include "widgets/ke7_keylistbox.h"
@@ -38,6 +39,7 @@
 #include <QToolButton>
 
 #include <functional>
+#include <csignal>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -956,6 +958,130 @@ private slots:
         QCOMPARE(w->cb_Tage->KeyCount(), 1);
         w.reset();
         QCOMPARE(archivStand(grund2), vorher);
+    }
+
+    // Run only as the child of kopierlisteNachAbsturz: inserts three photos into a new album
+    // in the parent's settings, says so, and waits to be killed.
+    void kindFuegtEinUndWartet()
+    {
+        const QString konfig = qEnvironmentVariable("KEL_KIND_KONFIG");
+        if (konfig.isEmpty())
+            QSKIP("runs as the child of kopierlisteNachAbsturz only");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(konfig));
+        FakeUiServices ui;
+        auto w = starten(ui);
+        ui.dateiAntworten.enqueue(qEnvironmentVariable("KEL_KIND_ALBUM"));
+        for (int i = 0; i < 3; ++i)
+            w->ax_BildAuswaehlen->trigger();
+        QCOMPARE(w->lb_copy->KeyCount(), 3);
+        kelDateiSchreiben(qEnvironmentVariable("KEL_KIND_BEREIT"), QByteArray("3"));
+        QTest::qWait(120000);
+    }
+
+    void kopierlisteNachAbsturz_data()
+    {
+        QTest::addColumn<bool>("wiederherstellen");
+        QTest::newRow("Ja") << true;
+        QTest::newRow("Nein") << false;
+    }
+
+    // A program killed with unsaved photos in its copy list: the next start offers the list
+    // back; Ja opens it with its changes pending and "Speichern" writes the album itself (no
+    // numbered temporary copy); Nein removes the temporary file.
+    void kopierlisteNachAbsturz()
+    {
+        QFETCH(bool, wiederherstellen);
+        QTemporaryDir dir;
+        const QString album = dir.path() + QStringLiteral("/Alben/Ferien.kelAlbum");
+        QDir().mkpath(dir.path() + QStringLiteral("/Alben"));
+        const QString bereit = dir.path() + QStringLiteral("/bereit");
+        einstellungen(m_grund, { { "cb_Jahre", m_grund + "2011" }, { "cb_Tage", m_grund + "2011/20110101" } });
+
+        QProcess kind;
+        QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+        umgebung.insert(QStringLiteral("KEL_KIND_KONFIG"), qEnvironmentVariable("XDG_CONFIG_HOME"));
+        umgebung.insert(QStringLiteral("KEL_KIND_ALBUM"), album);
+        umgebung.insert(QStringLiteral("KEL_KIND_BEREIT"), bereit);
+        kind.setProcessEnvironment(umgebung);
+        // The child's own test report would only confuse this one's.
+        kind.setStandardOutputFile(QProcess::nullDevice());
+        kind.start(QCoreApplication::applicationFilePath(), { QStringLiteral("kindFuegtEinUndWartet") });
+        QVERIFY(kind.waitForStarted());
+        for (int i = 0; i < 1200 && !QFileInfo::exists(bereit) && kind.state() == QProcess::Running; ++i)
+            QTest::qWait(50);
+        QVERIFY2(QFileInfo::exists(bereit), "the child did not insert its photos");
+        QVERIFY(::kill(pid_t(kind.processId()), SIGKILL) == 0);
+        QVERIFY(kind.waitForFinished());
+        QVERIFY(!QFileInfo::exists(album));
+        QVERIFY(QFileInfo::exists(AlbumTempDateiname(album)));
+
+        FakeUiServices ui;
+        ui.antworten.enqueue(wiederherstellen);
+        auto w = starten(ui);
+        QCOMPARE(ui.texte(),
+            QStringList { QStringLiteral("Die Kopierliste\r") + album
+                + QStringLiteral("\rmit 3 Bildern wurde nicht gespeichert.\rSoll die ungesicherte Kopierliste "
+                                 "wiederhergestellt werden?") });
+        const QStringList eingefuegt = { "2011/20110101/a.jpg", "2011/20110101/b.jpg", "2011/20110202/c.jpg" };
+        if (!wiederherstellen) {
+            QVERIFY(!w->AlbumOffen());
+            QVERIFY(!QFileInfo::exists(AlbumTempDateiname(album)));
+            w.reset();
+            // Nothing is offered again.
+            FakeUiServices ui2;
+            auto w2 = starten(ui2);
+            QVERIFY(ui2.boxes.isEmpty());
+            return;
+        }
+        QVERIFY(w->AlbumOffen());
+        QVERIFY(w->AlbumGeaendert());
+        QCOMPARE(w->AlbumDatei(), album);
+        QCOMPARE(w->lb_copy->Items(), eingefuegt);
+        QCOMPARE(w->la_copy->text(), QStringLiteral("Ferien 3 Bilder ausgewählt."));
+        w->ax_kelAlbumSpeichern->trigger();
+        QCOMPARE(TextdateiLesen(album), eingefuegt);
+        QCOMPARE(QDir(dir.path() + QStringLiteral("/Alben")).entryList(QDir::Files),
+            QStringList({ "Ferien.kelAlbum", "Ferien.~kelAlbum" }));
+        QCOMPARE(ui.boxes.size(), 1);
+        w.reset();
+        FakeUiServices ui2;
+        auto w2 = starten(ui2);
+        QVERIFY(ui2.boxes.isEmpty());
+        QVERIFY(!w2->AlbumOffen());
+    }
+
+    // Opening an album whose temporary file is newer and holds more asks the same; Ja lists
+    // the temporary file's entries with the changes pending.
+    void kopierlisteOeffnenMitNeueremTemp()
+    {
+        einstellungen(m_grund);
+        QTemporaryDir dir;
+        const QString album = dir.path() + QStringLiteral("/Urlaub.kelAlbum");
+        kelDateiSchreiben(album, QByteArray("2011/20110101/a.jpg\r\n"));
+        QFile a(album);
+        QVERIFY(a.open(QIODevice::ReadWrite));
+        QVERIFY(a.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+        a.close();
+        kelDateiSchreiben(AlbumTempDateiname(album), QByteArray("2011/20110101/a.jpg\r\n2012/20120101/d.jpg\r\n"));
+        FakeUiServices ui;
+        auto w = starten(ui);
+        QVERIFY(ui.boxes.isEmpty());
+        ui.dateiAntworten.enqueue(album);
+        ui.antworten.enqueue(true);
+        w->ax_kelAlbumOeffnen->trigger();
+        QCOMPARE(ui.boxes.size(), 1);
+        QVERIFY(ui.letzterText().contains(QStringLiteral("mit 2 Bildern wurde nicht gespeichert.")));
+        QVERIFY(w->AlbumOffen());
+        QVERIFY(w->AlbumGeaendert());
+        QCOMPARE(w->lb_copy->Items(), QStringList({ "2011/20110101/a.jpg", "2012/20120101/d.jpg" }));
+        QVERIFY(!QFileInfo::exists(dir.path() + QStringLiteral("/Urlaub_0001.~kelAlbum")));
+        // The album as it is now on disk with the list: opening it again asks nothing.
+        w->ax_kelAlbumSpeichern->trigger();
+        ui.dateiAntworten.enqueue(album);
+        w->ax_kelAlbumOeffnen->trigger();
+        QCOMPARE(ui.boxes.size(), 1);
+        QCOMPARE(w->lb_copy->KeyCount(), 2);
+        QVERIFY(!w->AlbumGeaendert());
     }
 
     void einstellungenUndExport()
