@@ -1241,8 +1241,10 @@ private slots:
     void ersterStart_data()
     {
         QTest::addColumn<bool>("speichern");
-        QTest::newRow("Speichern") << true;
-        QTest::newRow("Abbruch") << false;
+        QTest::addColumn<bool>("getippt");
+        QTest::newRow("Speichern") << true << false;
+        QTest::newRow("Abbruch") << false << false;
+        QTest::newRow("typed, missing") << true << true;
     }
 
     // A first start without a base folder: the settings dialog asks; the folder and the year
@@ -1250,12 +1252,20 @@ private slots:
     void ersterStart()
     {
         QFETCH(bool, speichern);
+        QFETCH(bool, getippt);
         einstellungen(QString());
         const QString neu = m_dir.path() + QStringLiteral("/Neu ") + QTest::currentDataTag() + QLatin1Char('/');
         FakeUiServices ui;
-        beiDialog<Tam_ParGlobal>([&ui, neu, speichern](Tam_ParGlobal *d) {
+        beiDialog<Tam_ParGlobal>([&ui, neu, speichern, getippt](Tam_ParGlobal *d) {
             if (!speichern) {
                 d->bb_Cancel->click();
+                return;
+            }
+            if (getippt) {
+                // Typed in full, without the trailing '/', into a folder that does not exist.
+                d->ED_GRUNDPFAD->Combo()->setFocus();
+                QTest::keyClicks(d->ED_GRUNDPFAD->Combo(), neu.chopped(1));
+                d->bb_OK->click();
                 return;
             }
             QDir().mkpath(neu);
@@ -1279,6 +1289,30 @@ private slots:
         QCOMPARE(w->cb_Tage->KeyCount(), 0);
         QVERIFY(w->foto->BildDateiname().isEmpty());
         QCOMPARE(w->windowTitle(), Tam_Browse::Titelprefix());
+        QCOMPARE(wert("Tam_ParGlobal", "ED_GRUNDPFAD"), neu);
+    }
+
+    // Return in the title field saves as F2 does.
+    void titelMitReturn()
+    {
+        einstellungen(m_grund, { { "cb_Jahre", m_grund + "2011" }, { "cb_Tage", m_grund + "2011/20110202" } });
+        FakeUiServices ui;
+        auto w = starten(ui);
+        beiDialog<Tam_TitelEingabe>([](Tam_TitelEingabe *d) {
+            d->ed_Titel->setText(QStringLiteral("Winterwanderung"));
+            QTest::keyClick(d->ed_Titel, Qt::Key_Return);
+        });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+        QCOMPARE(w->Browse().TagesTitel(), QStringLiteral("Winterwanderung"));
+        QCOMPARE(AlbumTitelLesen(m_grund + QStringLiteral("2011/20110202/")), QStringLiteral("Winterwanderung"));
+        // Esc still cancels.
+        beiDialog<Tam_TitelEingabe>([](Tam_TitelEingabe *d) {
+            d->ed_Titel->setText(QStringLiteral("verworfen"));
+            QTest::keyClick(d->ed_Titel, Qt::Key_Escape);
+        });
+        w->ax_TitelEingeben->trigger();
+        QCOMPARE(w->Browse().TagesTitel(), QStringLiteral("Winterwanderung"));
+        QVERIFY(ui.boxes.isEmpty());
     }
 };
 
