@@ -14,6 +14,7 @@
 #include "framework/pex_inishared.h"
 #include "imaging/ke7_foto.h"
 #include "widgets/ke7_befehl.h"
+#include "widgets/ke7_tastenhilfe.h"
 #include "mainwindow/alb_browse.h"
 #include "imaging/ke7_drehen.h"
 #include "mainwindow/alb_fotobefehle.h"
@@ -549,6 +550,7 @@ bool Tam_Main::starten(const QStringList &argumente)
     m_browse->setGrundpfad(m_grundpfad);
 
     menueBauen();
+    orientierungEinrichten();
     setWindowTitle(Tam_Browse::Titelprefix());
     ax_Rotate_R->setVisible(!m_jpegtranDatei.isEmpty());
     ax_Rotate_L->setVisible(!m_jpegtranDatei.isEmpty());
@@ -556,6 +558,7 @@ bool Tam_Main::starten(const QStringList &argumente)
     if (!m_startAlbum.isEmpty())
         StartMitAlbum(m_startAlbum);
     m_browse->StartOhneAlbum(m_gespeichertesJahr, m_gespeicherterTag);
+    ersteSchritteZeigen();
     BefehlAusfuehren(m_ui, [this] { unterbrocheneKopierlisteAnbieten(); });
     return true;
 }
@@ -786,6 +789,7 @@ void Tam_Main::ax_DiaShow_StartExecute()
     m_ui.ereignisseVerarbeiten();
     Timer->start();
     m_browse->setDiashow(true);
+    TastenhilfeBereich(this, QStringLiteral("Diashow"));
 }
 
 void Tam_Main::ax_DiaShow_StopExecute()
@@ -794,6 +798,7 @@ void Tam_Main::ax_DiaShow_StopExecute()
         return;
     Timer->stop();
     m_browse->setDiashow(false);
+    TastenhilfeBereich(this, QStringLiteral("Hauptfenster"));
     m_ui.ereignisseVerarbeiten();
     setWindowFlag(Qt::FramelessWindowHint, false);
     showMaximized();

@@ -104,6 +104,8 @@ public:
     QPushButton *bb_kelAlbumHTML = nullptr;
     QPushButton *bb_kelAlbumGalleria = nullptr;
     QTimer *Timer = nullptr;
+    // Under "Keine Fotos gefunden": how to begin.
+    QLabel *la_ErsteSchritte = nullptr;
 
     // Commands (names as in the command table).
     QAction *ax_JahrZur, *ax_TagZur, *ax_BildZur, *ax_BildVor, *ax_TagVor, *ax_JahrVor;
@@ -162,6 +164,9 @@ private:
     void offenesAlbumMerken(bool offen);
     bool albumTempAnbieten();
     void unterbrocheneKopierlisteAnbieten();
+    // First steps, key help areas and Esc of the windows beside (alb_orientierung.cpp).
+    void orientierungEinrichten();
+    void ersteSchritteZeigen();
     void ax_ExportTitelToTxtExecute();
     void bildDrehen(int grad);
     void bildSpeichern(Speicherart art);

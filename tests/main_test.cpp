@@ -14,6 +14,8 @@
 #include "mainwindow/alb_main.h"
 #include "mainwindow/alb_parglobal.h"
 #include "mainwindow/alb_titeleingabe.h"
+#include "search/alb_suche.h"
+#include "transfer/alb_kamera.h"
 #include "tests/common/fakeuiservices.h"
 #include "tests/common/kel_test.h"
 #include "widgets/ke7_application.h"
@@ -37,6 +39,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <functional>
 #include <csignal>
@@ -1289,7 +1292,22 @@ private slots:
         QCOMPARE(w->cb_Tage->KeyCount(), 0);
         QVERIFY(w->foto->BildDateiname().isEmpty());
         QCOMPARE(w->windowTitle(), Tam_Browse::Titelprefix());
+        // How to begin, under "Keine Fotos gefunden".
+        QCOMPARE(w->cb_Tage->currentText(), QStringLiteral("Keine Fotos gefunden"));
+        QVERIFY(w->la_ErsteSchritte->isVisible());
+        for (const char *teil : { "F9", "„#“", "rechte Maustaste" })
+            QVERIFY2(w->la_ErsteSchritte->text().contains(QString::fromUtf8(teil)), teil);
         QCOMPARE(wert("Tam_ParGlobal", "ED_GRUNDPFAD"), neu);
+    }
+
+    // An archive with photos shows no first steps.
+    void keineErstenSchritteMitFotos()
+    {
+        einstellungen(m_grund);
+        FakeUiServices ui;
+        auto w = starten(ui);
+        QVERIFY(!w->foto->BildDateiname().isEmpty());
+        QVERIFY(!w->la_ErsteSchritte->isVisible());
     }
 
     // Return in the title field saves as F2 does.
@@ -1314,6 +1332,105 @@ private slots:
         QCOMPARE(w->Browse().TagesTitel(), QStringLiteral("Winterwanderung"));
         QVERIFY(ui.boxes.isEmpty());
     }
+
+    // F1 lists the keys of the part of the window that has the focus, from its actions.
+    void tastenhilfe()
+    {
+        einstellungen(m_grund);
+        FakeUiServices ui;
+        auto w = starten(ui);
+        const auto hilfe = [] {
+            QTest::qWait(10);
+            for (QWidget *f : QApplication::topLevelWidgets()) {
+                if (f->objectName() == QLatin1String("Tastenhilfe") && f->isVisible())
+                    return f;
+            }
+            return static_cast<QWidget *>(nullptr);
+        };
+        const auto zeilen = [](QWidget *h) {
+            QStringList z;
+            auto *baum = h->findChild<QTreeWidget *>();
+            for (int i = 0; baum && i < baum->topLevelItemCount(); ++i)
+                z.append(baum->topLevelItem(i)->text(0) + QLatin1String(" = ") + baum->topLevelItem(i)->text(1));
+            return z;
+        };
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        QWidget *h = hilfe();
+        QVERIFY(h);
+        QCOMPARE(h->windowTitle(), QStringLiteral("Tasten: Hauptfenster"));
+        const QStringList liste = zeilen(h);
+        QVERIFY2(liste.contains(QStringLiteral("F9 = Kamera")), qPrintable(liste.join(QLatin1Char('\n'))));
+        QVERIFY(liste.contains(QStringLiteral("F4 = Titel eingeben")));
+        // Every key of the window is listed with its caption, and nothing else.
+        int mitTaste = 0;
+        for (QAction *a : w->findChildren<QAction *>()) {
+            if (a->shortcut().isEmpty() || !a->isVisible())
+                continue;
+            ++mitTaste;
+            const QString zeile = a->shortcut().toString(QKeySequence::NativeText) + QStringLiteral(" = ") + a->text();
+            QVERIFY2(liste.contains(zeile), qPrintable(zeile));
+        }
+        QCOMPARE(liste.size(), mitTaste);
+        // Esc closes the help, not the program.
+        QTest::keyClick(h, Qt::Key_Escape);
+        QVERIFY(!hilfe());
+        QCOMPARE(w->EndeCode(), -1);
+        QVERIFY(w->isVisible());
+
+        // The slide show names itself.
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->ax_DiaShow_Start->trigger();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        QVERIFY(hilfe());
+        QCOMPARE(hilfe()->windowTitle(), QStringLiteral("Tasten: Diashow"));
+        hilfe()->close();
+        w->ax_DiaShow_Stop->trigger();
+
+        // The copy panel.
+        ui.dateiAntworten.enqueue(m_dir.path() + QStringLiteral("/Tasten.kelAlbum"));
+        QVERIFY(w->AlbumSicherstellen(QString()));
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->lb_copy->setFocus();
+        QTest::keyClick(w->lb_copy, Qt::Key_F1);
+        QVERIFY(hilfe());
+        QCOMPARE(hilfe()->windowTitle(), QStringLiteral("Tasten: Kopierliste"));
+        hilfe()->close();
+    }
+
+    // The windows beside the main window: F1 lists their keys, Esc closes them like a dialog.
+    void fensterDanebenHilfeUndEsc()
+    {
+        einstellungen(m_grund);
+        FakeUiServices ui;
+        auto w = starten(ui);
+        Tam_Suche suche(ui, QDate(2012, 1, 1));
+        Tam_Kamera kamera(ui);
+        for (QWidget *f : { static_cast<QWidget *>(&suche), static_cast<QWidget *>(&kamera) }) {
+            f->show();
+            f->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(f));
+            QWidget *ziel = QApplication::focusWidget() ? QApplication::focusWidget() : f;
+            QTest::keyClick(ziel, Qt::Key_F1);
+            QWidget *h = nullptr;
+            for (QWidget *t : QApplication::topLevelWidgets()) {
+                if (t->objectName() == QLatin1String("Tastenhilfe") && t->isVisible())
+                    h = t;
+            }
+            QVERIFY(h);
+            QCOMPARE(h->parentWidget(), f);
+            h->close();
+            f->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(f));
+            ziel = QApplication::focusWidget() ? QApplication::focusWidget() : f;
+            QTest::keyClick(ziel, Qt::Key_Escape);
+            QVERIFY2(!f->isVisible(), f->metaObject()->className());
+        }
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->EndeCode(), -1);
+    }
+
 };
 
 KEL_TEST_MAIN(MainTest)

@@ -89,6 +89,29 @@ void EnterKlasseRegistrieren(const QMetaObject *klasse)
         enterKlassen().append(klasse);
 }
 
+static QList<const QMetaObject *> &escKlassen()
+{
+    static QList<const QMetaObject *> klassen;
+    return klassen;
+}
+
+void EscSchliesstRegistrieren(const QMetaObject *klasse)
+{
+    if (klasse && !escKlassen().contains(klasse))
+        escKlassen().append(klasse);
+}
+
+bool EscSchliesst(const QWidget *fenster)
+{
+    if (!fenster)
+        return false;
+    for (const QMetaObject *klasse : std::as_const(escKlassen())) {
+        if (fenster->metaObject()->inherits(klasse))
+            return true;
+    }
+    return false;
+}
+
 bool EnterBehalten(const QWidget *control)
 {
     if (!control)
@@ -158,6 +181,12 @@ void TPexForm::keyPressEvent(QKeyEvent *e)
     if (enterTasteBehandeln(this, e, m_activReturn, [this] { focusNextPrevChild(true); }))
         return;
     if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        // Through the window's own close path, which may still refuse.
+        if (EscSchliesst(this)) {
+            e->accept();
+            close();
+            return;
+        }
         QWidget::keyPressEvent(e);
         return;
     }

@@ -21,6 +21,11 @@ void HauptfensterSetzen(QWidget *fenster);
 void EnterKlasseRegistrieren(const QMetaObject *klasse);
 bool EnterBehalten(const QWidget *control);
 
+// Window classes that close on Esc like a dialog's "Abbruch" (the windows without an OK/Cancel
+// pair, shown beside the main window). A plain TPexForm keeps Esc for its controls.
+void EscSchliesstRegistrieren(const QMetaObject *klasse);
+bool EscSchliesst(const QWidget *fenster);
+
 class TPexForm : public QDialog
 {
     Q_OBJECT
