@@ -6,6 +6,7 @@
 #include "framework/ke7_sys.h"
 #include "framework/ke7_textdatei.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -63,6 +64,8 @@ static bool istDatei(const QString &path)
     return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
+static void eintraegeLesen(const QString &datei, const QString &grundpfad, TkelAlbumLadenErgebnis &erg);
+
 TkelAlbumLadenErgebnis AlbumLaden(const QString &albumDatei, const QString &grundpfad)
 {
     TkelAlbumLadenErgebnis erg;
@@ -72,8 +75,35 @@ TkelAlbumLadenErgebnis AlbumLaden(const QString &albumDatei, const QString &grun
     const QString t = FreierPfad(AlbumTempDateiname(albumDatei));
     if (KopierenWennFehlt(albumDatei, t, false))
         erg.sicherung = t;
+    eintraegeLesen(albumDatei, grundpfad, erg);
+    return erg;
+}
 
-    QStringList zeilen = TextdateiLesen(albumDatei);
+TkelAlbumLadenErgebnis AlbumTempLaden(const QString &albumDatei, const QString &grundpfad)
+{
+    TkelAlbumLadenErgebnis erg;
+    const QString temp = AlbumTempDateiname(albumDatei);
+    if (QFileInfo(temp).isFile())
+        eintraegeLesen(temp, grundpfad, erg);
+    return erg;
+}
+
+bool AlbumTempMitAenderungen(const QString &albumDatei)
+{
+    const QFileInfo temp(AlbumTempDateiname(albumDatei));
+    if (!temp.isFile())
+        return false;
+    const QFileInfo album(albumDatei);
+    if (album.isFile() && temp.lastModified() < album.lastModified())
+        return false;
+    // A load leaves a byte copy of the album behind, a save the same list in both files:
+    // neither holds anything the album lacks.
+    return TextdateiLesen(temp.filePath()) != (album.isFile() ? TextdateiLesen(albumDatei) : QStringList());
+}
+
+static void eintraegeLesen(const QString &datei, const QString &grundpfad, TkelAlbumLadenErgebnis &erg)
+{
+    QStringList zeilen = TextdateiLesen(datei);
     TextSortieren(zeilen);
 
     const QString b = MitSchraegstrich(grundpfad);
@@ -137,5 +167,4 @@ TkelAlbumLadenErgebnis AlbumLaden(const QString &albumDatei, const QString &grun
             }
         }
     }
-    return erg;
 }

@@ -44,3 +44,11 @@ struct TkelAlbumLadenErgebnis
 // Windows-1252) load as well. A missing album gives an empty list; an unreadable one
 // throws TkelFehler.
 TkelAlbumLadenErgebnis AlbumLaden(const QString &albumDatei, const QString &grundpfad);
+
+// The entries of the album's temporary file, resolved as AlbumLaden resolves them, without a
+// backup copy (a restored list must not leave a second temporary file behind).
+TkelAlbumLadenErgebnis AlbumTempLaden(const QString &albumDatei, const QString &grundpfad);
+// Whether the album's temporary file holds a list the album does not: it exists, is not
+// older than the album, and its entries differ from the album's (a missing album counts as
+// empty). A program that was killed, or whose user declined to save, leaves such a file.
+bool AlbumTempMitAenderungen(const QString &albumDatei);

@@ -4,7 +4,9 @@
 #include "archive/alb_titelstore.h"
 #include "archive/alb_titelung.h"
 #include "archive/alb_tools.h"
+#include "framework/ke7_error.h"
 #include "framework/ke7_fortschritt.h"
+#include "framework/ke7_sys.h"
 #include "framework/ke7_keycombomodel.h"
 #include "framework/ke7_uiservices.h"
 #include "widgets/ke7_befehl.h"
@@ -61,15 +63,47 @@ void Tam_Browse::tageFuellen()
     if (m_jahresOrdner.isEmpty())
         return;
     TkelKeyItems tage;
-    if (!::TageLaden(m_jahresOrdner, m_mitWochentag, tage)) {
-        // A year without a title store gets one; a year folder gone from disk or a store that
-        // cannot be written leaves the year without days after the store's message.
-        const QString jahresText = QFileInfo(m_jahresOrdner).fileName();
-        if (!TitelstoreNeuAufbauen(m_ui, m_meter, m_jahresOrdner, jahresText, VerzeichnisDat(), m_mitWochentag, tage))
-            tage.clear();
-    }
+    if (!::TageLaden(m_jahresOrdner, m_mitWochentag, tage))
+        tageOhneTitelstore(tage);
     for (const TkelKeyItem &t : std::as_const(tage))
         m_tage->AddKey(t.key, t.text);
+}
+
+void Tam_Browse::tageOhneTitelstore(TkelKeyItems &tage)
+{
+    // A year without a title store gets one. An archive that cannot take it (a backup disk,
+    // a read-only share, a full disk) is still browsed: its days are read from the folders
+    // for this run, and nothing on it is changed. A year folder gone from disk leaves the
+    // year without days after the rebuild's message.
+    const QString jahresText = QFileInfo(m_jahresOrdner).fileName();
+    TitelstoreHindernis hindernis = TitelstoreHindernisPruefen(m_jahresOrdner, VerzeichnisDat());
+    QString fehler;
+    if (hindernis == TitelstoreHindernis::Keins) {
+        try {
+            if (!TitelstoreNeuAufbauen(
+                    m_ui, m_meter, m_jahresOrdner, jahresText, VerzeichnisDat(), m_mitWochentag, tage))
+                tage.clear();
+            return;
+        } catch (const TkelFehler &e) {
+            // The rebuild changed nothing when its write failed.
+            hindernis = DatentraegerVoll(m_jahresOrdner) ? TitelstoreHindernis::Voll
+                                                         : TitelstoreHindernis::Schreibgeschuetzt;
+            fehler = e.text();
+        }
+    }
+    TageAusOrdnern(m_meter, m_jahresOrdner, m_mitWochentag, tage);
+    if (m_titelNurImSpeicher.contains(m_grundpfad))
+        return;
+    m_titelNurImSpeicher.insert(m_grundpfad);
+    QString grund = hindernis == TitelstoreHindernis::Voll ? QStringLiteral("Der Datenträger ist voll.")
+                                                           : QStringLiteral("Das Archiv ist schreibgeschützt.");
+    if (!fehler.isEmpty() && hindernis != TitelstoreHindernis::Voll)
+        grund = fehler;
+    Meldung(m_ui,
+        QStringLiteral("Die Titel können in diesem Archiv nicht gespeichert werden:\r") + m_grundpfad
+            + QLatin1Char('\r') + grund
+            + QStringLiteral("\rDie Tage werden in dieser Sitzung direkt aus den Ordnern gelesen; "
+                             "am Archiv wird nichts verändert."));
 }
 
 void Tam_Browse::TageLaden()

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "framework/ke7_keyitem.h"
+
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -128,6 +131,7 @@ private:
     void setCaption(const QString &text);
     void setFotoIndex(int index);
     void tageFuellen();
+    void tageOhneTitelstore(TkelKeyItems &tage);
 
     TkelUiServices &m_ui;
     TkelFortschritt &m_meter;
@@ -138,6 +142,8 @@ private:
     bool m_startphase = true;
     bool m_diashow = false;
     bool m_stumm = false;
+    // Archives already told this run that their titles cannot be saved.
+    QSet<QString> m_titelNurImSpeicher;
     QString m_jahresOrdner;
     QString m_tagesOrdner;
     QString m_tagesTitel;

@@ -14,6 +14,7 @@
 #include "framework/pex_inishared.h"
 #include "imaging/ke7_foto.h"
 #include "widgets/ke7_befehl.h"
+#include "widgets/ke7_tastenhilfe.h"
 #include "mainwindow/alb_browse.h"
 #include "imaging/ke7_drehen.h"
 #include "mainwindow/alb_fotobefehle.h"
@@ -550,6 +551,7 @@ bool Tam_Main::starten(const QStringList &argumente)
     m_browse->setGrundpfad(m_grundpfad);
 
     menueBauen();
+    orientierungEinrichten();
     setWindowTitle(Tam_Browse::Titelprefix());
     ax_Rotate_R->setVisible(!m_jpegtranDatei.isEmpty());
     ax_Rotate_L->setVisible(!m_jpegtranDatei.isEmpty());
@@ -557,6 +559,8 @@ bool Tam_Main::starten(const QStringList &argumente)
     if (!m_startAlbum.isEmpty())
         StartMitAlbum(m_startAlbum);
     m_browse->StartOhneAlbum(m_gespeichertesJahr, m_gespeicherterTag);
+    ersteSchritteZeigen();
+    BefehlAusfuehren(m_ui, [this] { unterbrocheneKopierlisteAnbieten(); });
     return true;
 }
 
@@ -607,6 +611,7 @@ void Tam_Main::PARSpeichern()
     PAR->WriteInteger(QStringLiteral("pa_L"), m_paLBreite);
     PAR->WriteInteger(QStringLiteral("foto_copy"), m_fotoCopyHoehe);
     PAR->WriteString(QStringLiteral("ax_AlleBilderInDropbox"), m_dropboxOrdner);
+    PAR->WriteString(QStringLiteral("kelAlbum offen"), m_albumMerken ? m_albumDatei : QString());
 }
 
 void Tam_Main::showEvent(QShowEvent *event)
@@ -791,6 +796,7 @@ void Tam_Main::ax_DiaShow_StartExecute()
     m_ui.ereignisseVerarbeiten();
     Timer->start();
     m_browse->setDiashow(true);
+    TastenhilfeBereich(this, QStringLiteral("Diashow"));
 }
 
 void Tam_Main::ax_DiaShow_StopExecute()
@@ -799,6 +805,7 @@ void Tam_Main::ax_DiaShow_StopExecute()
         return;
     Timer->stop();
     m_browse->setDiashow(false);
+    TastenhilfeBereich(this, QStringLiteral("Hauptfenster"));
     m_ui.ereignisseVerarbeiten();
     setWindowFlag(Qt::FramelessWindowHint, false);
     showMaximized();
@@ -861,6 +868,9 @@ void Tam_Main::copyLabelSetzen()
 
 void Tam_Main::albumLaden()
 {
+    offenesAlbumMerken(true);
+    if (albumTempAnbieten())
+        return;
     const TkelAlbumLadenErgebnis album = AlbumLaden(m_albumDatei, m_grundpfad);
     lb_copy->Clear();
     for (const TkelKeyItem &eintrag : album.items)
@@ -972,6 +982,7 @@ void Tam_Main::ax_kelAlbumSpeichernExecute()
     AlbumSpeichern(m_albumDatei, lb_copy->Items());
     copyPanelZeigen(false);
     m_albumGeaendert = false;
+    offenesAlbumMerken(false);
 }
 
 void Tam_Main::ax_kelAlbumOeffnenExecute()
@@ -1008,6 +1019,9 @@ void Tam_Main::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // Saved, unchanged or declined: nothing to offer at the next start.
+    if (m_albumMerken)
+        offenesAlbumMerken(false);
     TPexMainForm::closeEvent(event);
 }
 

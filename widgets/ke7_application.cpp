@@ -1,9 +1,12 @@
 #include "widgets/ke7_application.h"
 
 #include "framework/ke7_sys.h"
+#include "widgets/ke7_befehl.h"
 #include "widgets/ke7_qtuiservices.h"
+#include "widgets/ke7_tastenhilfe.h"
 
 #include <QKeyEvent>
+#include <QWidget>
 
 #include <cstdio>
 #include <exception>
@@ -14,6 +17,17 @@ TkelApplication::TkelApplication(int &argc, char **argv)
 
 bool TkelApplication::notify(QObject *empfaenger, QEvent *event)
 {
+    // F1 lists the keys of the window in front, whichever it is (the program's windows
+    // keep F1 free for it).
+    if (event->type() == QEvent::KeyPress && !activePopupWidget()) {
+        const auto *taste = static_cast<QKeyEvent *>(event);
+        if (taste->key() == Qt::Key_F1 && (taste->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
+            && empfaenger->isWidgetType()) {
+            auto *widget = static_cast<QWidget *>(empfaenger);
+            BefehlAusfuehren(StandardUi(), [widget] { TastenhilfeZeigen(widget); });
+            return true;
+        }
+    }
     try {
         // Accepting the override hands the key to the popup as an ordinary key press: the
         // drop-down list closes on Esc, and no window behind it sees the key as a shortcut.

@@ -105,9 +105,57 @@ done
 if kill -0 "$pid" 2>/dev/null; then echo "Esc did not end the program"; kill "$pid"; exit 1; fi
 wait "$pid" || true
 grep -q 'cb_Tage=' "$XDG_CONFIG_HOME/tarnel/kelAlbum/kelAlbum.ini" || { echo "state not saved"; exit 1; }
-echo "1 passed, 0 failed"
+
+# A read-only archive without title stores (a backup disk): the program says once that titles
+# cannot be saved there, then shows its photos, and leaves the archive as it was.
+"$programm" /Projekt=nurlesen > "$TMPDIR/nurlesen.log" 2>&1 &
+pid=$!
+meldung=""
+for _ in $(seq 1 100); do
+    meldung=$(xdotool search --onlyvisible --name '^kelAlbum$' 2>/dev/null | head -n 1 || true)
+    [[ -n $meldung ]] && break
+    kill -0 "$pid" 2>/dev/null || { echo "kelalbum ended on the read-only archive"; cat "$TMPDIR/nurlesen.log"; exit 1; }
+    sleep 0.2
+done
+[[ -n $meldung ]] || { echo "no message about the read-only archive"; exit 1; }
+fenster=""
+for _ in $(seq 1 100); do
+    # The box may still be coming up when the first Return is sent: OK until it is gone.
+    if xdotool search --onlyvisible --name '^kelAlbum$' >/dev/null 2>&1; then
+        xdotool windowactivate --sync "$meldung" >/dev/null 2>&1 || xdotool windowfocus "$meldung" >/dev/null 2>&1 || true
+        xdotool key --window "$meldung" Return >/dev/null 2>&1 || true
+    fi
+    fenster=$(xdotool search --onlyvisible --name '^kelAlbum \[9\.30\]' 2>/dev/null | head -n 1 || true)
+    [[ -n $fenster ]] && break
+    sleep 0.2
+done
+[[ -n $fenster ]] || { echo "no main window on the read-only archive"; exit 1; }
+titel=$(xdotool getwindowname "$fenster")
+echo "read-only archive: $titel"
+[[ $titel == "kelAlbum [9.30] $nurlesen"* && ( $titel == *.JPG || $titel == *.jpg || $titel == *.jpeg ) ]] \
+    || { echo "the read-only archive shows no photo"; exit 1; }
+xdotool windowactivate --sync "$fenster" >/dev/null 2>&1 || xdotool windowfocus "$fenster" >/dev/null 2>&1 || true
+xdotool key --window "$fenster" Escape >/dev/null 2>&1 || true
+for _ in $(seq 1 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill "$pid" 2>/dev/null || true
+wait "$pid" || true
+[[ $(find "$nurlesen" -newer "$TMPDIR/nurlesen.stand" | wc -l) == 0 ]] || { echo "the read-only archive was changed"; exit 1; }
+echo "2 passed, 0 failed"
 INNER
 chmod +x "$tmp/lauf.sh"
+
+export nurlesen=$tmp/NurLesen/
+cp -a "$tmp/Fotos" "$tmp/NurLesen"
+find "$nurlesen" -iname verzeichnis.dat -delete
+chmod -R a-w "$nurlesen"
+trap 'chmod -R u+w "$tmp"; rm -rf "$tmp"' EXIT
+printf '[Tam_ParGlobal]\r\nED_GRUNDPFAD=%s\r\nED_GRUNDPFAD_Keys_00=%s;%s;\r\nED_EXPORTTOHTML_ENABLED=0\r\n' \
+    "$nurlesen" "$nurlesen" "$nurlesen" > "$XDG_CONFIG_HOME/tarnel/kelAlbum/kelAlbum_nurlesen.ini"
+touch "$TMPDIR/nurlesen.stand"
+sleep 1
 # Other X servers may be starting at the same moment (tests run in parallel): xvfb-run -a
 # alone would race them for the same display number, so each run starts its search elsewhere.
 xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24" "$tmp/lauf.sh" "$programm"
