@@ -666,6 +666,12 @@ void Tdm_HTMLCreator::tagesseiteSchreiben(Lauf &lauf, const QString &jahr, const
     lauf.ergebnisse.clear();
     lauf.abbrechen = false;
     const int grenze = 2 * std::max(1, m_pool->maxThreadCount());
+    // A picture that cannot be written stops the day: the disk will not take the next one.
+    // Called with `sperre` held.
+    const auto schreibfehlerDa = [&lauf] {
+        return std::any_of(lauf.ergebnisse.begin(), lauf.ergebnisse.end(),
+            [](const Lauf::Ergebnis &e) { return e.ausgang == Lauf::Ausgang::Schreibfehler; });
+    };
     bool ordnerDa = false;
     for (int i = 0; i < anzahl; ++i) {
         const int k = i + 1;
@@ -707,8 +713,9 @@ void Tdm_HTMLCreator::tagesseiteSchreiben(Lauf &lauf, const QString &jahr, const
                     ausgang = istSchreibfehler(fehler, { zielGross, zielKlein }) ? Lauf::Ausgang::Schreibfehler
                                                                                 : Lauf::Ausgang::Unlesbar;
                 } catch (const std::exception &e) {
+                    // Out of memory for this one photo: the others may still fit.
                     fehler = QString::fromLocal8Bit(e.what());
-                    ausgang = Lauf::Ausgang::Schreibfehler;
+                    ausgang = Lauf::Ausgang::Unlesbar;
                 }
             }
             QMutexLocker sperre(&lauf.sperre);
@@ -731,16 +738,10 @@ void Tdm_HTMLCreator::tagesseiteSchreiben(Lauf &lauf, const QString &jahr, const
             sperre.unlock();
             m_ui.ereignisseVerarbeiten();
             sperre.relock();
-            if (m_fortschritt.Abgebrochen())
+            if (m_fortschritt.Abgebrochen() || schreibfehlerDa())
                 lauf.abbrechen = true;
-            // A picture that cannot be written stops the day: the disk will not take the next.
-            for (const Lauf::Ergebnis &e : lauf.ergebnisse) {
-                if (e.ausgang == Lauf::Ausgang::Schreibfehler)
-                    lauf.abbrechen = true;
-            }
         }
-        if (std::any_of(lauf.ergebnisse.begin(), lauf.ergebnisse.end(),
-                [](const Lauf::Ergebnis &e) { return e.ausgang == Lauf::Ausgang::Schreibfehler; }))
+        if (schreibfehlerDa())
             lauf.abbrechen = true;
         if (lauf.abbrechen)
             break;
