@@ -382,6 +382,9 @@ void Tam_Main::aktionenBauen()
         if (!m_par->HtmlExportAktiv())
             return;
         Tdm_HTMLCreator creator(m_ui, *m_meter);
+        // The summary names the photos left out; an error that stops the run is shown by the
+        // command runner.
+        creator.Bericht = [this](const QString &text) { Meldung(m_ui, text); };
         creator.Veroeffentlichen(VerzeichnisDat(), m_projekt, m_par->HtmlExportPfad(), m_grundpfad, jahr);
     };
     ax_HTMLCreator = aktion("ax_HTMLCreator", QStringLiteral("Das Jahr im www Verzeichnis veröffentlichen"), QString(),

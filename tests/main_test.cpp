@@ -1303,8 +1303,16 @@ private slots:
         QVERIFY(!QFile::exists(web + QStringLiteral("2011")));
         w->ax_HTMLCreator_All->trigger();
         QVERIFY(QFile::exists(web + QStringLiteral("2011/20110202/index.html")));
-        // The fixture's photos are empty files: no pictures, but no message either.
-        QVERIFY2(ui.boxes.isEmpty(), qPrintable(ui.texte().join('\n')));
+        // Each run ends with its summary; the fixture's photos are empty files, which it names
+        // as left out.
+        const QStringList texte = ui.texte();
+        QCOMPARE(texte.size(), 2);
+        for (const QString &t : texte) {
+            QVERIFY2(t.startsWith(QStringLiteral("Das Veröffentlichen ist beendet.\r\rTagesseiten geschrieben: ")),
+                qPrintable(t));
+            QVERIFY2(t.contains(QStringLiteral("Diese Fotos lassen sich nicht lesen und fehlen auf den Seiten:\r2012/")),
+                qPrintable(t));
+        }
         QVERIFY(w->isVisible());
     }
 
