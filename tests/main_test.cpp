@@ -1053,6 +1053,8 @@ private slots:
         QCOMPARE(w->cb_Tage->KeyList(), QStringList { grund + QStringLiteral("2013/20130101") });
         QCOMPARE(w->Browse().TagesOrdner(), neu);
         QCOMPARE(w->Browse().Bild(), neu + QStringLiteral("IMG_0001.JPG"));
+    }
+
     void archivNichtBeschreibbar_data()
     {
         QTest::addColumn<bool>("voll");
