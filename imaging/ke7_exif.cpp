@@ -1,6 +1,7 @@
 #include "imaging/ke7_exif.h"
 
 #include <QFile>
+#include <QTransform>
 #include <QIODevice>
 
 #include <cstring>
@@ -240,4 +241,49 @@ int ExifOrientierungLesen(const QString &datei)
     if (!f.open(QIODevice::ReadOnly))
         return 1;
     return ExifOrientierungLesen(f);
+}
+
+QRect TkelLage::gespeichert(const QRect &aufrecht, QSize groesse) const
+{
+    if (aufrecht.isEmpty())
+        return QRect();
+    // Along the stored columns and rows: the upright range that runs along each.
+    int x0 = vertauscht() ? aufrecht.top() : aufrecht.left();
+    int x1 = vertauscht() ? aufrecht.bottom() + 1 : aufrecht.right() + 1;
+    int y0 = vertauscht() ? aufrecht.left() : aufrecht.top();
+    int y1 = vertauscht() ? aufrecht.right() + 1 : aufrecht.bottom() + 1;
+    if (spaltenGespiegelt()) {
+        const int a = groesse.width() - x1;
+        x1 = groesse.width() - x0;
+        x0 = a;
+    }
+    if (zeilenGespiegelt()) {
+        const int a = groesse.height() - y1;
+        y1 = groesse.height() - y0;
+        y0 = a;
+    }
+    return QRect(x0, y0, x1 - x0, y1 - y0);
+}
+
+QImage TkelLage::aufrichten(const QImage &gespeichert) const
+{
+    if (gerade() || gespeichert.isNull())
+        return gespeichert;
+    switch (m_o) {
+    case 2:
+        return gespeichert.mirrored(true, false);
+    case 3:
+        return gespeichert.mirrored(true, true);
+    case 4:
+        return gespeichert.mirrored(false, true);
+    default:
+        break;
+    }
+    // Turns by quarters are exact pixel moves in Qt (no resampling).
+    const QImage gedreht = gespeichert.transformed(QTransform().rotate(m_o == 8 ? 270 : 90));
+    if (m_o == 5)
+        return gedreht.mirrored(true, false);
+    if (m_o == 7)
+        return gedreht.mirrored(false, true);
+    return gedreht;
 }

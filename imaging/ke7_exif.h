@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 class QIODevice;
@@ -25,3 +28,33 @@ QByteArray ExifText(const QByteArray &jpeg, quint16 tag);
 int ExifOrientierungLesen(QIODevice &geraet);
 // The same for a file; 1 when it cannot be read.
 int ExifOrientierungLesen(const QString &datei);
+
+// How the stored pixels of a photo with EXIF orientation 1..8 stand upright (anything else
+// counts as 1). An upright pixel (x, y) is the stored pixel at column x, row y, or at column y,
+// row x when the photo is stored transposed (5..8); a mirrored axis counts from its far end.
+class TkelLage
+{
+public:
+    explicit TkelLage(int orientierung = 1)
+        : m_o(orientierung >= 1 && orientierung <= 8 ? orientierung : 1)
+    { }
+
+    int orientierung() const { return m_o; }
+    bool gerade() const { return m_o == 1; }
+    // Stored columns run along upright rows (width and height swap).
+    bool vertauscht() const { return m_o >= 5; }
+    // Stored columns are taken from the right, stored rows from the bottom.
+    bool spaltenGespiegelt() const { return m_o == 2 || m_o == 3 || m_o == 7 || m_o == 8; }
+    bool zeilenGespiegelt() const { return m_o == 3 || m_o == 4 || m_o == 6 || m_o == 7; }
+
+    // The upright size of a stored size, and back (the same swap).
+    QSize aufrecht(QSize gespeichert) const { return vertauscht() ? gespeichert.transposed() : gespeichert; }
+    QSize gespeichert(QSize groesse) const { return aufrecht(groesse); }
+    // The stored pixels under an upright rectangle of a picture whose stored size is groesse.
+    QRect gespeichert(const QRect &aufrecht, QSize groesse) const;
+    // The picture stood upright.
+    QImage aufrichten(const QImage &gespeichert) const;
+
+private:
+    int m_o;
+};

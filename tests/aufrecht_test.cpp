@@ -1,7 +1,10 @@
 // Photos whose pixels are stored turned, with an EXIF orientation tag that says how to stand
 // them up: the tag reader, the scaled copies, the photo view and the lossless turn.
 
+#include "framework/ke7_error.h"
 #include "imaging/ke7_exif.h"
+#include "imaging/ke7_grafik.h"
+#include "imaging/ke7_jpeg.h"
 #include "tests/common/kel_test.h"
 
 #include <QBuffer>
@@ -9,6 +12,10 @@
 #include <QDirIterator>
 #include <QImageIOHandler>
 #include <QImageReader>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -87,6 +94,100 @@ QByteArray exifSegment(const QByteArray &tiffBlock)
 
 const QByteArray kSoi("\xFF\xD8", 2);
 const QByteArray kSos = segment(0xDA, QByteArray(10, '\0')) + QByteArray(100, '\x55');
+
+// The stored picture stood upright, written from the tag's definitions: where the 0th row and
+// the 0th column of the stored picture go (2 top-right, 3 bottom-right, 4 bottom-left,
+// 5 left-top, 6 right-top, 7 right-bottom, 8 left-bottom).
+QImage aufrechtReferenz(const QImage &gespeichert, int o)
+{
+    const QImage s = gespeichert.convertToFormat(QImage::Format_RGB32);
+    const int W = s.width(), H = s.height();
+    const bool quer = o >= 5;
+    QImage u(quer ? H : W, quer ? W : H, QImage::Format_RGB32);
+    for (int y = 0; y < u.height(); ++y) {
+        for (int x = 0; x < u.width(); ++x) {
+            int sx = x, sy = y;
+            switch (o) {
+            case 2:
+                sx = W - 1 - x;
+                break;
+            case 3:
+                sx = W - 1 - x;
+                sy = H - 1 - y;
+                break;
+            case 4:
+                sy = H - 1 - y;
+                break;
+            case 5:
+                sx = y;
+                sy = x;
+                break;
+            case 6:
+                sx = y;
+                sy = H - 1 - x;
+                break;
+            case 7:
+                sx = W - 1 - y;
+                sy = H - 1 - x;
+                break;
+            case 8:
+                sx = W - 1 - y;
+                sy = x;
+                break;
+            default:
+                break;
+            }
+            u.setPixel(x, y, s.pixel(sx, sy));
+        }
+    }
+    return u;
+}
+
+// Nearest-neighbour sampling with the centre rule of the scaled copies.
+QImage abtasten(const QImage &bild, QSize ziel)
+{
+    QImage aus(ziel, QImage::Format_RGB32);
+    for (int y = 0; y < ziel.height(); ++y) {
+        const int qy = int(((2 * qint64(y) + 1) * bild.height()) / (2 * qint64(ziel.height())));
+        for (int x = 0; x < ziel.width(); ++x) {
+            const int qx = int(((2 * qint64(x) + 1) * bild.width()) / (2 * qint64(ziel.width())));
+            aus.setPixel(x, y, bild.pixel(qx, qy));
+        }
+    }
+    return aus;
+}
+
+// Mean absolute difference per channel; a large value for pictures of different size.
+double mittlereAbweichung(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return 1e9;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    double summe = 0;
+    for (int j = 0; j < x.height(); ++j) {
+        const QRgb *p = reinterpret_cast<const QRgb *>(x.constScanLine(j));
+        const QRgb *q = reinterpret_cast<const QRgb *>(y.constScanLine(j));
+        for (int i = 0; i < x.width(); ++i)
+            summe += std::abs(qRed(p[i]) - qRed(q[i])) + std::abs(qGreen(p[i]) - qGreen(q[i]))
+                + std::abs(qBlue(p[i]) - qBlue(q[i]));
+    }
+    return summe / (3.0 * x.width() * x.height());
+}
+
+// The 16 test photos: landscape and portrait, orientations 1..8.
+void orientierungsFotos()
+{
+    QTest::addColumn<QString>("datei");
+    QTest::addColumn<int>("orientierung");
+    QTest::addColumn<QString>("gerade"); // the same scene stored upright
+    for (const char *art : { "landscape", "portrait" }) {
+        for (int o = 1; o <= 8; ++o) {
+            const QString name = QStringLiteral("%1_%2").arg(QLatin1String(art)).arg(o);
+            QTest::newRow(qPrintable(name)) << foto(QStringLiteral("orientation/") + name + QStringLiteral(".jpg")) << o
+                                            << foto(QStringLiteral("orientation/%1_1.jpg").arg(QLatin1String(art)));
+        }
+    }
+}
 
 } // namespace
 
@@ -175,6 +276,63 @@ private slots:
         puffer.open(QIODevice::ReadOnly);
         QCOMPARE(ExifOrientierungLesen(puffer), 6);
         QVERIFY(puffer.pos() < 200);
+    }
+
+    // ---- Scaled copies ---------------------------------------------------------------------
+
+    void verkleinernAufrecht_data() { orientierungsFotos(); }
+
+    // Each copy has the bytes of the decoded, upright, sampled photo written by the program's
+    // encoder, and shows the scene of the photo stored upright.
+    void verkleinernAufrecht()
+    {
+        QFETCH(QString, datei);
+        QFETCH(int, orientierung);
+        QFETCH(QString, gerade);
+        QTemporaryDir ordner;
+        const QString ziel = ordner.filePath("klein.jpg");
+        const QString soll = ordner.filePath("soll.jpg");
+        for (const QSize box : { QSize(160, 160), QSize(1920, 1280), QSize(97, 31) }) {
+            JpegVerkleinern(datei, ziel, box.width(), box.height());
+            const QImage aufrecht = aufrechtReferenz(TkelJpegLeser::laden(datei), orientierung);
+            const QSize groesse = JpegZielgroesse(aufrecht.size(), box.width(), box.height());
+            const QImage referenz = abtasten(aufrecht, groesse);
+            TkelJpegSchreiber::bildSchreiben(soll, referenz);
+            QVERIFY2(kelDateiLesen(ziel) == kelDateiLesen(soll),
+                qPrintable(QStringLiteral("box %1 x %2").arg(box.width()).arg(box.height())));
+            const QImage kopie = TkelJpegLeser::laden(ziel);
+            QCOMPARE(kopie.size(), groesse);
+            QCOMPARE(ExifOrientierungLesen(ziel), 1);
+            // Sampled pictures of two encodings differ in every fine detail; their coarse
+            // structure is what tells a turned scene from an upright one.
+            const auto grob = [](const QImage &b) {
+                return b.convertToFormat(QImage::Format_RGB32)
+                    .scaled(12, 12, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            };
+            // The photos of the set show the same scene with a different digit each: the scene
+            // stored upright must be nearer than any mirrored or half-turned one.
+            const QImage szene = grob(abtasten(aufrechtReferenz(TkelJpegLeser::laden(gerade), 1), groesse));
+            const double nah = mittlereAbweichung(grob(kopie), szene);
+            for (const auto &[h, v] : { std::pair(true, false), std::pair(false, true), std::pair(true, true) }) {
+                const double fern = mittlereAbweichung(grob(kopie), szene.mirrored(h, v));
+                QVERIFY2(nah + 3 < fern, qPrintable(QStringLiteral("%1 %2").arg(nah).arg(fern)));
+            }
+        }
+    }
+
+    // A page picture and its thumbnail from one decode, both upright; the box is fitted on the
+    // upright size (a portrait photo stored lying is limited by the box's height).
+    void verkleinernMehrfachAufrecht()
+    {
+        QTemporaryDir ordner;
+        const QString gross = ordner.filePath("gross.jpg"), klein = ordner.filePath("klein.jpg");
+        const QString einzeln = ordner.filePath("einzeln.jpg");
+        JpegVerkleinernMehrfach(foto("orientation/portrait_6.jpg"), { { gross, 192, 128 }, { klein, 80, 80 } });
+        QCOMPARE(TkelJpegLeser::laden(gross).size(), QSize(96, 128));
+        QCOMPARE(TkelJpegLeser::laden(klein).size(), QSize(60, 80));
+        JpegVerkleinern(foto("orientation/portrait_6.jpg"), einzeln, 80, 80);
+        QCOMPARE(kelDateiLesen(klein), kelDateiLesen(einzeln));
+        QCOMPARE(JpegZielgroesse(TkelLage(6).aufrecht(QSize(6000, 4000)), 1920, 1280), QSize(853, 1280));
     }
 };
 
