@@ -1,8 +1,8 @@
 #include "imaging/ke7_exif.h"
 
 #include <QFile>
-#include <QTransform>
 #include <QIODevice>
+#include <QTransform>
 
 #include <cstring>
 

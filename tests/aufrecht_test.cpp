@@ -3,6 +3,7 @@
 
 #include "framework/ke7_error.h"
 #include "imaging/ke7_exif.h"
+#include "imaging/ke7_fotoloader.h"
 #include "imaging/ke7_grafik.h"
 #include "imaging/ke7_jpeg.h"
 #include "tests/common/kel_test.h"
@@ -276,6 +277,51 @@ private slots:
         puffer.open(QIODevice::ReadOnly);
         QCOMPARE(ExifOrientierungLesen(puffer), 6);
         QVERIFY(puffer.pos() < 200);
+    }
+
+    // ---- The photo view --------------------------------------------------------------------
+
+    void ansichtAufrecht_data() { orientierungsFotos(); }
+
+    // The view's picture stands upright at natural size (whole, and the centre of a small
+    // panel), fitted on the upright size, and when laid out again from memory.
+    void ansichtAufrecht()
+    {
+        QFETCH(QString, datei);
+        QFETCH(int, orientierung);
+        const QImage referenz = aufrechtReferenz(TkelJpegLeser::laden(datei), orientierung);
+        QCOMPARE(FotoGroesse(datei), referenz.size());
+
+        TkelFotoZiel natuerlich;
+        natuerlich.flaeche = QSize(2000, 2000);
+        TkelFotoBild b = TkelFotoLader::laden(datei, natuerlich);
+        QVERIFY2(b.ok(), qPrintable(b.fehler));
+        QCOMPARE(b.original, referenz.size());
+        QCOMPARE(b.anzeige.copy(b.anzeigeTeil).convertToFormat(QImage::Format_RGB32), referenz);
+
+        // A panel smaller than the photo shows the upright photo's centre.
+        TkelFotoZiel mitte;
+        mitte.flaeche = QSize(200, 150);
+        for (TkelFotoBild m : { TkelFotoLader::laden(datei, mitte), b }) {
+            QVERIFY(m.ziel == mitte || TkelFotoLader::umlegen(m, mitte));
+            const QRect teil(m.anzeigeOrt - m.rechteck.topLeft(), m.anzeigeTeil.size());
+            QCOMPARE(m.anzeigeTeil.size(), QSize(200, 150));
+            QCOMPARE(m.anzeige.copy(m.anzeigeTeil).convertToFormat(QImage::Format_RGB32), referenz.copy(teil));
+        }
+
+        // Fitted: the fit rule works on the upright size.
+        TkelFotoZiel eingepasst;
+        eingepasst.flaeche = QSize(330, 330);
+        eingepasst.stretch = true;
+        for (TkelFotoBild f : { TkelFotoLader::laden(datei, eingepasst), b }) {
+            QVERIFY(f.ziel == eingepasst || TkelFotoLader::umlegen(f, eingepasst));
+            QVERIFY(f.eingepasst);
+            QCOMPARE(f.rechteck, BildEinpassen(referenz.size(), eingepasst.flaeche, 5));
+            QCOMPARE(f.anzeige.size(), f.rechteck.size());
+            const QImage soll = referenz.scaled(f.rechteck.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            QVERIFY2(mittlereAbweichung(f.anzeige, soll) < 3,
+                qPrintable(QString::number(mittlereAbweichung(f.anzeige, soll))));
+        }
     }
 
     // ---- Scaled copies ---------------------------------------------------------------------
