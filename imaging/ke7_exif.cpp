@@ -188,7 +188,7 @@ int tiffOrientierung(const uchar *t, qint64 n)
         if (lesen(t + e, 2, gross) != kOrientierung)
             continue;
         // SHORT, held in the entry itself.
-        if (lesen(t + e + 2, 2, gross) != 3 || lesen(t + e + 4, 4, gross) < 1)
+        if (lesen(t + e + 2, 2, gross) != 3 || lesen(t + e + 4, 4, gross) != 1)
             return 1;
         const quint32 wert = lesen(t + e + 8, 2, gross);
         return wert >= 1 && wert <= 8 ? int(wert) : 1;

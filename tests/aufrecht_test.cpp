@@ -2,10 +2,12 @@
 // them up: the tag reader, the scaled copies, the photo view and the lossless turn.
 
 #include "framework/ke7_error.h"
+#include "imaging/ke7_drehen.h"
 #include "imaging/ke7_exif.h"
 #include "imaging/ke7_fotoloader.h"
 #include "imaging/ke7_grafik.h"
 #include "imaging/ke7_jpeg.h"
+#include "tests/common/fakeuiservices.h"
 #include "tests/common/kel_test.h"
 
 #include <QBuffer>
@@ -13,6 +15,7 @@
 #include <QDirIterator>
 #include <QImageIOHandler>
 #include <QImageReader>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -322,6 +325,75 @@ private slots:
             QVERIFY2(mittlereAbweichung(f.anzeige, soll) < 3,
                 qPrintable(QString::number(mittlereAbweichung(f.anzeige, soll))));
         }
+    }
+
+    // ---- Turning ---------------------------------------------------------------------------
+
+    void drehenWieGezeigt_data()
+    {
+        QTest::addColumn<int>("orientierung");
+        QTest::addColumn<int>("grad");
+        for (int o = 1; o <= 8; ++o) {
+            QTest::addRow("%d right", o) << o << 90;
+            QTest::addRow("%d left", o) << o << 270;
+        }
+    }
+
+    // Ctrl+R / Ctrl+L turn the picture the user sees: afterwards the photo shows the upright
+    // picture turned (less the edge blocks jpegtran trims), its tag is 1, its modification
+    // time is kept and the program's file state still sees a change.
+    void drehenWieGezeigt()
+    {
+        QFETCH(int, orientierung);
+        QFETCH(int, grad);
+        const QString jpegtran = QStandardPaths::findExecutable(QStringLiteral("jpegtran"));
+        QVERIFY2(!jpegtran.isEmpty(), "jpegtran (libjpeg-turbo-progs) is needed");
+        QTemporaryDir ordner;
+        const QString bild = ordner.filePath("Foto mit Blank.jpg");
+        QVERIFY(QFile::copy(foto(QStringLiteral("orientation/landscape_%1.jpg").arg(orientierung)), bild));
+        QFile(bild).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+        QFile f(bild);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime(QDate(2011, 3, 5), QTime(12, 34, 57, 250)), QFileDevice::FileModificationTime));
+        f.close();
+        const QDateTime zeit = QFileInfo(bild).lastModified();
+        const TkelDateiStand vorher = TkelDateiStand::lesen(bild);
+        const QFileDevice::Permissions modus = QFile(bild).permissions();
+
+        const QImage gezeigt = aufrechtReferenz(TkelJpegLeser::laden(bild), orientierung);
+        const QImage soll = gezeigt.transformed(QTransform().rotate(grad));
+        FakeUiServices ui;
+        QVERIFY(BildDrehen(ui, jpegtran, bild, grad));
+        QVERIFY2(ui.boxes.isEmpty(), qPrintable(ui.letzterText()));
+
+        QCOMPARE(ExifOrientierungLesen(bild), 1);
+        const QImage ist = TkelJpegLeser::laden(bild).convertToFormat(QImage::Format_RGB32);
+        QVERIFY(ist.width() <= soll.width() && ist.width() > soll.width() - 32);
+        QVERIFY(ist.height() <= soll.height() && ist.height() > soll.height() - 32);
+        // The trimmed blocks lie at one edge: the result matches one corner of the reference.
+        double beste = 1e9;
+        for (const QPoint ecke :
+            { QPoint(0, 0), QPoint(soll.width() - ist.width(), 0), QPoint(0, soll.height() - ist.height()),
+                QPoint(soll.width() - ist.width(), soll.height() - ist.height()) })
+            beste = std::min(beste, mittlereAbweichung(ist, soll.copy(QRect(ecke, ist.size()))));
+        QVERIFY2(beste < 1.0, qPrintable(QString::number(beste)));
+
+        QCOMPARE(QFileInfo(bild).lastModified(), zeit);
+        QVERIFY(TkelDateiStand::lesen(bild) != vorher);
+        QCOMPARE(QFile(bild).permissions(), modus);
+        QCOMPARE(QDir(ordner.path()).entryList(QDir::Files | QDir::Hidden), QStringList({ "Foto mit Blank.jpg" }));
+    }
+
+    void drehenTransformation()
+    {
+        // Stored as the camera lay (6), turned right: the stored pixels go half-way round.
+        QCOMPARE(DrehenTransformation(6, 90), QStringList({ "-rotate", "180" }));
+        QCOMPARE(DrehenTransformation(6, 270), QStringList());
+        QCOMPARE(DrehenTransformation(1, 90), QStringList({ "-rotate", "90" }));
+        QCOMPARE(DrehenTransformation(2, 90), QStringList({ "-transverse" }));
+        QCOMPARE(DrehenTransformation(0, 270), QStringList({ "-rotate", "270" }));
+        QCOMPARE(DrehenParameter(90, "/a b/x.jpg", "/a b/.~x", 4),
+            QStringList({ "-copy", "all", "-trim", "-transpose", "-outfile", "/a b/.~x", "/a b/x.jpg" }));
     }
 
     // ---- Scaled copies ---------------------------------------------------------------------
