@@ -4,17 +4,17 @@
 #include "framework/ke7_sys.h"
 #include "framework/pex_ini.h"
 #include "framework/pex_inishared.h"
+#include "imaging/ke7_drehen.h"
+#include "imaging/ke7_exif.h"
 #include "imaging/ke7_foto.h"
 #include "imaging/ke7_grafik.h"
 #include "imaging/ke7_jpeg.h"
 #include "mainwindow/alb_browse.h"
-#include "imaging/ke7_drehen.h"
-#include "imaging/ke7_exif.h"
 #include "mainwindow/alb_fotobefehle.h"
-#include "transfer/alb_tageskopie.h"
 #include "mainwindow/alb_main.h"
 #include "tests/common/fakeuiservices.h"
 #include "tests/common/kel_test.h"
+#include "transfer/alb_tageskopie.h"
 #include "widgets/ke7_keylistbox.h"
 
 #include <QAction>
@@ -140,15 +140,18 @@ private slots:
     void drehenMitJpegtran_data()
     {
         QTest::addColumn<int>("grad");
-        QTest::newRow("right") << 90;
-        QTest::newRow("left") << 270;
+        QTest::addColumn<QStringList>("transformation"); // of the stored pixels
+        QTest::newRow("right") << 90 << QStringList({ "-rotate", "180" });
+        QTest::newRow("left") << 270 << QStringList();
     }
 
-    // The real tool: the pixels are the lossless turn, the EXIF block stays (date taken,
-    // camera), the orientation becomes 1 and the photo keeps its mode.
+    // The real tool: the pixels are the lossless turn of what the user sees (the photo stood
+    // upright by its orientation 6, then turned), the EXIF block stays (date taken, camera),
+    // the orientation becomes 1 and the photo keeps its mode.
     void drehenMitJpegtran()
     {
         QFETCH(int, grad);
+        QFETCH(QStringList, transformation);
         const QString o = ordner(QStringLiteral("drehen mit blanks"));
         const QString bild = o + QStringLiteral("Iguana mit Blank.jpg");
         QByteArray original = kelDateiLesen(foto(QStringLiteral("Canon_40D.jpg")));
@@ -159,7 +162,8 @@ private slots:
         const QFileDevice::Permissions modus = QFile(bild).permissions();
         const QString referenz = o + QStringLiteral(".referenz.jpg");
         QCOMPARE(QProcess::execute(m_jpegtran,
-                     { "-trim", "-rotate", QString::number(grad), "-outfile", referenz, foto(QStringLiteral("Canon_40D.jpg")) }),
+                     QStringList { "-trim" } + transformation
+                         + QStringList { "-outfile", referenz, foto(QStringLiteral("Canon_40D.jpg")) }),
             0);
 
         FakeUiServices ui;
@@ -183,8 +187,8 @@ private slots:
     {
         QTest::addColumn<QString>("bildName");
         QTest::addColumn<int>("grad");
-        for (const char *name : { "Canon_PowerShot_S40.jpg", "Nikon_COOLPIX_P1.jpg", "Canon_40D.jpg",
-                 "Fujifilm_FinePix_E500.jpg" }) {
+        for (const char *name :
+            { "Canon_PowerShot_S40.jpg", "Nikon_COOLPIX_P1.jpg", "Canon_40D.jpg", "Fujifilm_FinePix_E500.jpg" }) {
             QTest::addRow("%s right", name) << QString::fromLatin1(name) << 90;
             QTest::addRow("%s left", name) << QString::fromLatin1(name) << 270;
         }

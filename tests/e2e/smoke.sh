@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # End-to-end: the built kelalbum in a real X server (Xvfb), a temporary home with a prepared
 # settings file, keys pressed in the real window, the window title checked.
-#   smoke.sh <kelalbum binary> <make-sample-archive script>
+#   smoke.sh <kelalbum binary> <make-sample-archive script> [folder of the real photos]
 set -euo pipefail
 programm=$1
 archivskript=$2
+export fotos=${3:-}
 
 for werkzeug in xvfb-run xdotool convert; do
     if ! command -v "$werkzeug" >/dev/null; then
@@ -23,6 +24,12 @@ unset QT_QPA_PLATFORM
 
 "$archivskript" "$tmp/Fotos" >/dev/null
 export basis=$tmp/Fotos/
+# A phone photo stored lying (600 x 450) with EXIF orientation 6: the window must show it
+# upright, as the same scene stands in the test photo stored upright.
+if [[ -n $fotos && -f $fotos/orientation/portrait_6.jpg ]]; then
+    mkdir -p "$tmp/Fotos/2013/20130401"
+    cp "$fotos/orientation/portrait_6.jpg" "$tmp/Fotos/2013/20130401/"
+fi
 printf '[Tam_ParGlobal]\r\nED_GRUNDPFAD=%s\r\nED_GRUNDPFAD_Keys_00=%s;%s;\r\nED_EXPORTTOHTML_ENABLED=0\r\n[Tam_Main]\r\ncb_Jahre=%s2012\r\ncb_Tage=%s2012/20120315\r\n' \
     "$basis" "$basis" "$basis" "$basis" "$basis" > "$XDG_CONFIG_HOME/tarnel/kelAlbum/kelAlbum.ini"
 
@@ -105,7 +112,46 @@ done
 if kill -0 "$pid" 2>/dev/null; then echo "Esc did not end the program"; kill "$pid"; exit 1; fi
 wait "$pid" || true
 grep -q 'cb_Tage=' "$XDG_CONFIG_HOME/tarnel/kelAlbum/kelAlbum.ini" || { echo "state not saved"; exit 1; }
+bestanden=1
 
+if [[ -f ${basis}2013/20130401/portrait_6.jpg ]]; then
+    printf '[Tam_ParGlobal]\r\nED_GRUNDPFAD=%s\r\nED_GRUNDPFAD_Keys_00=%s;%s;\r\nED_EXPORTTOHTML_ENABLED=0\r\n[Tam_Main]\r\ncb_Jahre=%s2013\r\ncb_Tage=%s2013/20130401\r\n' \
+        "$basis" "$basis" "$basis" "$basis" "$basis" > "$XDG_CONFIG_HOME/tarnel/kelAlbum/kelAlbum.ini"
+    "$programm" > "$TMPDIR/kelalbum2.log" 2>&1 &
+    pid=$!
+    fenster=""
+    for _ in $(seq 1 100); do
+        fenster=$(xdotool search --name '^kelAlbum \[9\.30\].*portrait_6\.jpg$' 2>/dev/null | head -n 1 || true)
+        [[ -n $fenster ]] && break
+        sleep 0.2
+    done
+    [[ -n $fenster ]] || { echo "portrait_6.jpg is not shown"; exit 1; }
+    # Qt's reader stands the photo up on its own, independent of the program.
+    convert "$fotos/orientation/portrait_6.jpg" -auto-orient "$TMPDIR/aufrecht.png"
+    # The large view is black around the photo: what is not black below the tool bar is the
+    # photo at its natural size.
+    abweichung=1
+    for _ in $(seq 1 50); do
+        import -window root "$TMPDIR/bildschirm.png"
+        convert "$TMPDIR/bildschirm.png" -crop 1280x980+0+40 +repage -fuzz 5% -trim +repage "$TMPDIR/foto.png"
+        groesse=$(identify -format '%wx%h' "$TMPDIR/foto.png")
+        if [[ $groesse == 450x600 ]]; then
+            abweichung=$(compare -metric RMSE "$TMPDIR/foto.png" "$TMPDIR/aufrecht.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')
+            break
+        fi
+        sleep 0.2
+    done
+    echo "portrait_6.jpg shown as $groesse, mean deviation from upright $abweichung"
+    [[ $groesse == 450x600 ]] || { echo "portrait_6.jpg is not shown upright"; exit 1; }
+    awk -v a="$abweichung" 'BEGIN { exit !(a < 0.02) }' || { echo "portrait_6.jpg is turned or mirrored"; exit 1; }
+    xdotool key --window "$fenster" Escape 2>/dev/null || true
+    for _ in $(seq 1 50); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$pid" 2>/dev/null && kill "$pid"
+    bestanden=2
+fi
 # A read-only archive without title stores (a backup disk): the program says once that titles
 # cannot be saved there, then shows its photos, and leaves the archive as it was.
 "$programm" /Projekt=nurlesen > "$TMPDIR/nurlesen.log" 2>&1 &
@@ -143,7 +189,7 @@ done
 kill "$pid" 2>/dev/null || true
 wait "$pid" || true
 [[ $(find "$nurlesen" -newer "$TMPDIR/nurlesen.stand" | wc -l) == 0 ]] || { echo "the read-only archive was changed"; exit 1; }
-echo "2 passed, 0 failed"
+echo "$((bestanden + 1)) passed, 0 failed"
 INNER
 chmod +x "$tmp/lauf.sh"
 
