@@ -28,7 +28,50 @@ bool siehtAusWieSchalter(const QString &argument)
     return windowsForm.match(argument).hasMatch() && !QFileInfo::exists(argument);
 }
 
+// Qt's options that take the next argument as their value (or "=value"), and those that
+// stand alone; both accepted with one or two dashes, as Qt does.
+const char *const kQtMitWert[] = { "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+    "qwindowtitle", "qwindowicon", "display", "geometry", "title", "name", "session", "style", "stylesheet",
+    "qmljsdebugger", "fn", "font", "bg", "background", "fg", "foreground", "btn", "button", "visual", "ncols", "cmap",
+    "im", "inputstyle", "qwindowstate" };
+const char *const kQtAllein[] = { "widgetcount", "reverse", "nograb", "dograb", "sync", "testability" };
+
+QString qtName(const QString &argument)
+{
+    if (!argument.startsWith(QLatin1Char('-')))
+        return QString();
+    QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+    return name.left(name.indexOf(QLatin1Char('=')) < 0 ? name.size() : name.indexOf(QLatin1Char('=')));
+}
+
 } // namespace
+
+QStringList OhneQtSchalter(const QStringList &argumente)
+{
+    QStringList rest;
+    for (qsizetype i = 0; i < argumente.size(); ++i) {
+        const QString &argument = argumente.at(i);
+        if (argument == QLatin1String("--")) {
+            rest.append(argumente.mid(i));
+            break;
+        }
+        const QString name = qtName(argument);
+        bool genommen = false;
+        for (const char *q : kQtMitWert) {
+            if (name == QLatin1String(q)) {
+                genommen = true;
+                if (!argument.contains(QLatin1Char('=')))
+                    ++i; // the value follows
+                break;
+            }
+        }
+        for (const char *q : kQtAllein)
+            genommen = genommen || name == QLatin1String(q);
+        if (!genommen)
+            rest.append(argument);
+    }
+    return rest;
+}
 
 TkelAufruf AufrufLesen(const QStringList &argumente)
 {

@@ -35,6 +35,11 @@ struct TkelAufruf
 // first look that only asks for help or version.
 TkelAufruf AufrufLesen(const QStringList &argumente);
 
+// The arguments without Qt's own options (-platform offscreen, -style=Fusion, --display :1,
+// ...), with their values, as the GUI classes would take them out. Lets the command line be
+// judged before a window system is asked for: without a display Qt aborts the process.
+QStringList OhneQtSchalter(const QStringList &argumente);
+
 // The usage text of --help (German, lines ended by \n).
 QString HilfeText();
 

@@ -121,17 +121,21 @@ void ausgeben(std::FILE *ziel, const QString &text)
 
 int main(int argc, char *argv[])
 {
-    // Help and version are answered before any window system is asked for, so they work on
-    // a console without a display as well.
+    // Help, version and an unknown switch are answered before any window system is asked
+    // for, so they work on a console without a display as well (Qt would abort there).
     {
         QStringList roh;
         for (int i = 1; i < argc; ++i)
             roh.append(QString::fromLocal8Bit(argv[i]));
-        const Aufrufart art = AufrufLesen(roh).art;
-        if (art == Aufrufart::Hilfe || art == Aufrufart::Version) {
+        const TkelAufruf vorab = AufrufLesen(OhneQtSchalter(roh));
+        if (vorab.art == Aufrufart::Hilfe || vorab.art == Aufrufart::Version) {
             QCoreApplication kern(argc, argv);
-            ausgeben(stdout, art == Aufrufart::Hilfe ? HilfeText() : VersionText(MitgelieferteDateien()));
+            ausgeben(stdout, vorab.art == Aufrufart::Hilfe ? HilfeText() : VersionText(MitgelieferteDateien()));
             return 0;
+        }
+        if (vorab.art == Aufrufart::Fehler) {
+            ausgeben(stderr, vorab.fehler + QLatin1Char('\n'));
+            return kAufrufFehlerCode;
         }
     }
 

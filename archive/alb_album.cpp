@@ -6,7 +6,9 @@
 #include "framework/ke7_sys.h"
 #include "framework/ke7_textdatei.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
@@ -20,6 +22,29 @@ QString AlbumTempDateiname(const QString &albumDatei)
     const QString basis = punkt > 0 ? name.left(punkt) : name;
     const QString ordner = albumDatei.left(albumDatei.size() - name.size());
     return ordner + basis + QLatin1String(AlbumTempExtension);
+}
+
+static int namensBytes(const QString &name)
+{
+    return int(QFile::encodeName(name).size());
+}
+
+bool AlbumNamePasst(const QString &albumDatei)
+{
+    const QString temp = QFileInfo(AlbumTempDateiname(albumDatei)).fileName();
+    return namensBytes(temp) <= AlbumNameMaxBytes + int(qstrlen(AlbumTempExtension));
+}
+
+QString AlbumNameKuerzen(const QString &name)
+{
+    QString kurz = name;
+    while (namensBytes(kurz) > AlbumNameMaxBytes) {
+        kurz.chop(1);
+        // Never half a surrogate pair.
+        if (!kurz.isEmpty() && kurz.back().isHighSurrogate())
+            kurz.chop(1);
+    }
+    return kurz;
 }
 
 void AlbumSpeichern(const QString &albumDatei, const QStringList &eintraege)
@@ -39,6 +64,8 @@ static bool istDatei(const QString &path)
     return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
+static void eintraegeLesen(const QString &datei, const QString &grundpfad, TkelAlbumLadenErgebnis &erg);
+
 TkelAlbumLadenErgebnis AlbumLaden(const QString &albumDatei, const QString &grundpfad)
 {
     TkelAlbumLadenErgebnis erg;
@@ -48,8 +75,35 @@ TkelAlbumLadenErgebnis AlbumLaden(const QString &albumDatei, const QString &grun
     const QString t = FreierPfad(AlbumTempDateiname(albumDatei));
     if (KopierenWennFehlt(albumDatei, t, false))
         erg.sicherung = t;
+    eintraegeLesen(albumDatei, grundpfad, erg);
+    return erg;
+}
 
-    QStringList zeilen = TextdateiLesen(albumDatei);
+TkelAlbumLadenErgebnis AlbumTempLaden(const QString &albumDatei, const QString &grundpfad)
+{
+    TkelAlbumLadenErgebnis erg;
+    const QString temp = AlbumTempDateiname(albumDatei);
+    if (QFileInfo(temp).isFile())
+        eintraegeLesen(temp, grundpfad, erg);
+    return erg;
+}
+
+bool AlbumTempMitAenderungen(const QString &albumDatei)
+{
+    const QFileInfo temp(AlbumTempDateiname(albumDatei));
+    if (!temp.isFile())
+        return false;
+    const QFileInfo album(albumDatei);
+    if (album.isFile() && temp.lastModified() < album.lastModified())
+        return false;
+    // A load leaves a byte copy of the album behind, a save the same list in both files:
+    // neither holds anything the album lacks.
+    return TextdateiLesen(temp.filePath()) != (album.isFile() ? TextdateiLesen(albumDatei) : QStringList());
+}
+
+static void eintraegeLesen(const QString &datei, const QString &grundpfad, TkelAlbumLadenErgebnis &erg)
+{
+    QStringList zeilen = TextdateiLesen(datei);
     TextSortieren(zeilen);
 
     const QString b = MitSchraegstrich(grundpfad);
@@ -80,7 +134,11 @@ TkelAlbumLadenErgebnis AlbumLaden(const QString &albumDatei, const QString &grun
         // A NUL byte cannot be part of a path; such a line is damaged.
         if (zeile.contains(QChar(0)))
             continue;
-        zeile.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        // This program writes '/', the program on the other system a backslash and never a
+        // '/': only a line without '/' is such a line, so a name holding a backslash reads
+        // back as itself.
+        if (!zeile.contains(QLatin1Char('/')))
+            zeile.replace(QLatin1Char('\\'), QLatin1Char('/'));
         if (TrimBlanks(zeile).isEmpty())
             continue;
 
@@ -109,5 +167,4 @@ TkelAlbumLadenErgebnis AlbumLaden(const QString &albumDatei, const QString &grun
             }
         }
     }
-    return erg;
 }

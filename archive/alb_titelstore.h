@@ -43,6 +43,17 @@ QString Sortierschluessel(const QString &tagName, const QString &titel);
 bool TitelstoreNeuAufbauen(TkelUiServices &ui, TkelFortschritt &meter, const QString &jahresKey,
     const QString &jahresText, const QString &verzeichnisDat, bool mitWochentag, TkelKeyItems &tage);
 
+// Why the rebuild of a year could not write its stores, found without touching them: a
+// store or its folder without write bits (for root too) or on a read-only mount, or a disk
+// without a free block. A missing year folder is no obstacle here (the rebuild tells it).
+enum class TitelstoreHindernis { Keins, Schreibgeschuetzt, Voll };
+TitelstoreHindernis TitelstoreHindernisPruefen(const QString &jahresKey, const QString &verzeichnisDat);
+// True when the disk of `ordner` has next to no room left (a write there failed for it).
+bool DatentraegerVoll(const QString &ordner);
+// The day list the rebuild would give, from the day folders alone; nothing is written. For
+// an archive whose stores cannot be written, so that its days can still be browsed.
+void TageAusOrdnern(TkelFortschritt &meter, const QString &jahresKey, bool mitWochentag, TkelKeyItems &tage);
+
 // Reads the day list of a year from its Verzeichnis.dat (JahresDateiPfad), in file order,
 // skipping keys already listed; a section is read as TagAusTitelstoreName. False when the
 // year has no Verzeichnis.dat in any letter case (the caller rebuilds it).

@@ -1,13 +1,12 @@
 #include "bench/bench_gemeinsam.h"
 
-#include <algorithm>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
+#include <algorithm>
 #include <cstdio>
 #include <jpeglib.h>
 #include <vector>
@@ -41,6 +40,31 @@ QString BenchFoto(int breite, int hoehe, int saat)
             QStringLiteral("92"), QStringLiteral("-sampling-factor"), QStringLiteral("2x2"), QStringLiteral("-strip"),
             tmp });
     return rc == 0 && QFile::rename(tmp, pfad) ? pfad : QString();
+}
+
+QString BenchFotoOrientierung(const QString &foto, int orientierung)
+{
+    const QFileInfo fi(foto);
+    const QString pfad
+        = fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral("_o%1.jpg").arg(orientierung);
+    if (QFileInfo::exists(pfad))
+        return pfad;
+    QFile quelle(foto);
+    if (!quelle.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray bytes = quelle.readAll();
+    if (!bytes.startsWith("\xFF\xD8"))
+        return QString();
+    // APP1: "Exif\0\0", a big-endian TIFF head, one directory with the orientation entry.
+    QByteArray exif("\xFF\xE1\x00\x22"
+                    "Exif\0\0MM\0\x2A\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\0\0\0\0\0\0\0",
+        36);
+    exif[29] = char(orientierung);
+    QFile ziel(pfad + QStringLiteral(".tmp"));
+    if (!ziel.open(QIODevice::WriteOnly) || ziel.write(bytes.left(2) + exif + bytes.mid(2)) != bytes.size() + 36)
+        return QString();
+    ziel.close();
+    return QFile::rename(ziel.fileName(), pfad) ? pfad : QString();
 }
 
 int Entropiedekodieren(const QString &pfad, bool koeffizienten)

@@ -11,6 +11,9 @@
 // The photo-like test JPEG of the given size (noisy plasma, quality 92, 4:2:0), made with
 // ImageMagick into <build>/bench-data/ the first time and reused after. Empty on failure.
 QString BenchFoto(int breite, int hoehe, int saat);
+// The same photo with an EXIF block whose orientation tag is `orientierung` (pixels unchanged),
+// beside it as plasma_<w>x<h>_o<n>.jpg; empty when it cannot be made.
+QString BenchFotoOrientierung(const QString &foto, int orientierung);
 
 // Huffman decoding of the whole file without storing coefficients or running the inverse
 // DCT (jpeg_skip_scanlines over all rows but the last): the floor of any exact decode. With

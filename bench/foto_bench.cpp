@@ -1,6 +1,6 @@
 // The photo view's way from setting BildDateiname to a picture fitted into 1920 x 1080 and
-// painted, for a 24 MP and a 12 MP photo, against a plain full-size decode and the floor of
-// any decode (entropy decoding alone), all in one process (the view lives in the running
+// painted, for a 24 MP photo (stored upright, and with orientation 6) and a 12 MP photo, against a plain full-size
+// decode and the floor of any decode (entropy decoding alone), all in one process (the view lives in the running
 // program), interleaved rounds, medians.
 //
 //   bench_foto [--runden N]
@@ -9,6 +9,7 @@
 // settings as bench/run-jpeg-bench (noisy plasma, quality 92, 4:2:0).
 
 #include "bench/bench_gemeinsam.h"
+#include "imaging/ke7_exif.h"
 #include "imaging/ke7_foto.h"
 #include "imaging/ke7_fotoloader.h"
 
@@ -34,7 +35,8 @@ namespace {
 struct Foto
 {
     const char *name;
-    int breite, hoehe, saat;
+    int breite, hoehe, saat; // as stored
+    int orientierung;
     QString pfad;
 };
 
@@ -58,12 +60,19 @@ int main(int argc, char **argv)
     if (i > 0 && i + 1 < args.size())
         runden = std::max(1, args[i + 1].toInt());
 
-    std::vector<Foto> fotos = { { "24 MP", 6000, 4000, 12, {} }, { "12 MP", 4000, 3000, 11, {} } };
-    for (Foto &f : fotos)
-        if ((f.pfad = BenchFoto(f.breite, f.hoehe, f.saat)).isEmpty()) {
-            std::fprintf(stderr, "bench_foto: cannot make %s (ImageMagick missing?)\n", qPrintable(f.pfad));
+    // The 24 MP photo also as a phone stores a portrait photo: the same pixels with orientation 6,
+    // shown upright (4000 x 6000).
+    std::vector<Foto> fotos = { { "24 MP", 6000, 4000, 12, 1, {} }, { "24 MP orientation 6", 6000, 4000, 12, 6, {} },
+        { "12 MP", 4000, 3000, 11, 1, {} } };
+    for (Foto &f : fotos) {
+        f.pfad = BenchFoto(f.breite, f.hoehe, f.saat);
+        if (!f.pfad.isEmpty() && f.orientierung != 1)
+            f.pfad = BenchFotoOrientierung(f.pfad, f.orientierung);
+        if (f.pfad.isEmpty()) {
+            std::fprintf(stderr, "bench_foto: cannot make the %s photo (ImageMagick missing?)\n", f.name);
             return 1;
         }
+    }
 
     // The main window's large view: black, "Große Fotos anpassen" on, 1920 x 1080 client.
     TkelFoto foto;
@@ -94,9 +103,10 @@ int main(int argc, char **argv)
                 foto.setBildDateiname(pfad);
                 foto.repaint();
             }));
-            const QSize soll
-                = BildEinpassen(QSize(fotos[size_t(fi)].breite, fotos[size_t(fi)].hoehe), foto.contentsRect().size(), 5)
-                      .size();
+            const Foto &f = fotos[size_t(fi)];
+            const QSize soll = BildEinpassen(
+                TkelLage(f.orientierung).aufrecht(QSize(f.breite, f.hoehe)), foto.contentsRect().size(), 5)
+                                   .size();
             if (!foto.Bild().ok() || foto.Bild().anzeige.size() != soll) {
                 std::fprintf(stderr, "bench_foto: unexpected picture for %s\n", qPrintable(pfad));
                 return 1;
@@ -176,11 +186,23 @@ int main(int argc, char **argv)
         std::printf("| %s | %.2f | %.2f | %.2f | %.2f | %.2f |\n", fotos[size_t(fi)].name,
             verhaeltnis(fi, Kalt, Entropie), verhaeltnis(fi, Kalt, Koeffizienten), verhaeltnis(fi, Kalt, QtVoll),
             verhaeltnis(fi, Kalt, QtSkaliert), median(werte[{ fi, Vorbereitet }]));
-    std::printf("\n| photo | read-ahead just started, shown | half done, shown | just started / cold | half done / cold |\n");
+    std::printf(
+        "\n| photo | read-ahead just started, shown | half done, shown | just started / cold | half done / cold |\n");
     std::printf("| --- | --- | --- | --- | --- |\n");
     for (int fi = 0; fi < int(fotos.size()); ++fi)
         std::printf("| %s | %.1f | %.1f | %.2f | %.2f |\n", fotos[size_t(fi)].name, median(werte[{ fi, Laufend }]),
             median(werte[{ fi, Halb }]), verhaeltnis(fi, Laufend, Kalt), verhaeltnis(fi, Halb, Kalt));
+    {
+        // Orientation 6 beside orientation 1: the same pixels, shown upright.
+        std::vector<double> v;
+        const auto &a = werte[{ 1, Kalt }], &b = werte[{ 0, Kalt }];
+        for (size_t k = 0; k < a.size(); ++k)
+            v.push_back(a[k] / b[k]);
+        std::printf(
+            "\n| 24 MP cold show | orientation 1 | orientation 6 | orientation 6 / 1 |\n| --- | --- | --- | --- |\n"
+            "| ms | %.1f | %.1f | %.2f |\n",
+            median(b), median(a), median(v));
+    }
     QFile::remove(anderes);
     return 0;
 }

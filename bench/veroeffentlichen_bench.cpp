@@ -85,10 +85,9 @@ int main(int argc, char **argv)
             Tdm_HTMLCreator creator(ui, meter);
             if (argc > 4)
                 creator.setThreads(QString::fromLocal8Bit(argv[4]).toInt());
-            int fehler = 0;
-            creator.Bericht = [&fehler](const QString &) { ++fehler; };
             creator.Veroeffentlichen(grund + QStringLiteral("Verzeichnis.dat"), QString(), web, grund, QString());
             dekodiert = creator.Dekodiert();
+            const int fehler = int(creator.Ergebnis().ausgelassen.size());
             if (fehler)
                 std::fprintf(stderr, "%d photos failed\n", fehler);
         }

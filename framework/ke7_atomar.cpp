@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -56,6 +57,33 @@ int ordnerSynchronisieren(const QString &ordner)
     const int ergebnis = ::fsync(fd) == 0 ? 0 : errno;
     ::close(fd);
     return ergebnis;
+}
+
+int umbenennen(const QString &von, const QString &nach)
+{
+    return ::rename(kodiert(von).constData(), kodiert(nach).constData()) == 0 ? 0 : errno;
+}
+
+// A rename that fails with EEXIST on a taken name instead of replacing it.
+int umbenennenOhneErsetzen(const QString &von, const QString &nach)
+{
+    const QByteArray a = kodiert(von), b = kodiert(nach);
+    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return errno;
+    // File systems without that rename flag: a hard link fails on a taken name as well.
+    if (::link(a.constData(), b.constData()) == 0) {
+        ::unlink(a.constData());
+        return 0;
+    }
+    if (errno == EEXIST)
+        return EEXIST;
+    // No hard links either (FAT, exFAT): the name is checked just before the rename.
+    struct stat s {};
+    if (::lstat(b.constData(), &s) == 0)
+        return EEXIST;
+    return umbenennen(von, nach);
 }
 
 } // namespace
@@ -132,6 +160,9 @@ bool TkelAtomarDatei::fehlschlag(Fehlerart art, int fehlerNummer)
         break;
     case Fehlerart::System:
         m_fehler = SystemFehlertext(fehlerNummer);
+        break;
+    case Fehlerart::ZielVorhanden:
+        m_fehler = QStringLiteral("Die Datei ist bereits vorhanden.");
         break;
     }
     return false;
@@ -253,7 +284,7 @@ bool TkelAtomarDatei::schreiben(const char *daten, qint64 laenge)
     return true;
 }
 
-bool TkelAtomarDatei::einsetzen(const QDateTime &zeit)
+bool TkelAtomarDatei::einsetzen(const QDateTime &zeit, Ersetzen ersetzen)
 {
     if (m_fd < 0)
         return fehlschlag(Fehlerart::System, EBADF);
@@ -269,16 +300,22 @@ bool TkelAtomarDatei::einsetzen(const QDateTime &zeit)
     if (m_sicherung == Sicherung::Dauerhaft && ::fsync(m_fd) != 0)
         return fehlschlag(Fehlerart::System, errno);
     // Renamed while the lock is still held, so no cleaner takes the file in between.
-    if (::rename(kodiert(m_temp).constData(), kodiert(m_ziel).constData()) != 0)
-        return fehlschlag(Fehlerart::System, errno);
+    const int fehler = ersetzen == Ersetzen::Ja ? umbenennen(m_temp, m_ziel) : umbenennenOhneErsetzen(m_temp, m_ziel);
+    if (fehler == EEXIST && ersetzen == Ersetzen::Nein) {
+        verwerfen();
+        return fehlschlag(Fehlerart::ZielVorhanden, fehler);
+    }
+    if (fehler != 0)
+        return fehlschlag(Fehlerart::System, fehler);
     m_temp.clear();
     ::close(m_fd);
     m_fd = -1;
     if (m_sicherung == Sicherung::Dauerhaft) {
         // Some file systems cannot sync a folder; the rename is then as durable as they allow.
-        const int fehler = ordnerSynchronisieren(ordnerVon(m_ziel));
-        if (fehler != 0 && fehler != EINVAL)
-            qCWarning(lcAtomar, "fsync of the folder of %s failed: %s", qUtf8Printable(m_ziel), std::strerror(fehler));
+        const int ordnerFehler = ordnerSynchronisieren(ordnerVon(m_ziel));
+        if (ordnerFehler != 0 && ordnerFehler != EINVAL)
+            qCWarning(lcAtomar, "fsync of the folder of %s failed: %s", qUtf8Printable(m_ziel),
+                std::strerror(ordnerFehler));
     }
     return true;
 }

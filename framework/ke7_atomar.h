@@ -34,7 +34,11 @@ public:
         Schreibgeschuetzt, // the target has no write bit, or the user may not write it
         OrdnerSchreibgeschuetzt, // the folder has no write bit, or the user may not write in it
         System, // the system refused (disk full, I/O error, ...): see fehler()
+        ZielVorhanden, // einsetzen(…, Ersetzen::Nein) found the name taken; the new file is dropped
     };
+
+    // Whether einsetzen() may replace a file of the target's name.
+    enum class Ersetzen { Ja, Nein };
 
     explicit TkelAtomarDatei(const QString &ziel, Sicherung sicherung = Sicherung::Dauerhaft);
     // Removes the temporary file unless einsetzen() succeeded; the target stays as it was.
@@ -56,7 +60,8 @@ public:
     bool schreiben(const QByteArray &daten) { return schreiben(daten.constData(), daten.size()); }
     // Gives the new file the modification time `zeit` when it is valid, makes it durable
     // (Dauerhaft) and renames it over the target. False leaves the old target as it was.
-    bool einsetzen(const QDateTime &zeit = QDateTime());
+    // With Ersetzen::Nein a target that exists by then is never replaced (ZielVorhanden).
+    bool einsetzen(const QDateTime &zeit = QDateTime(), Ersetzen ersetzen = Ersetzen::Ja);
     // Drops what was written; the target stays as it was.
     void verwerfen();
 
@@ -66,6 +71,10 @@ public:
     Fehlerart fehlerart() const { return m_fehlerart; }
     // The file really replaced (the link's target for a link).
     QString ziel() const { return m_ziel; }
+    // For a writer that writes and syncs the open temporary file itself, or reads it back
+    // before einsetzen(): its descriptor (-1 when none is open) and its path.
+    int deskriptor() const { return m_fd; }
+    QString temporaer() const { return m_temp; }
 
 private:
     friend void SchreibresteEntfernen(const QString &ziel);

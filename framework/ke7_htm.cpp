@@ -70,7 +70,8 @@ void HtmlFussSchreiben(QStringList &seite, const QString &programm)
             + QStringLiteral(".&nbsp;")
           << QStringLiteral("<BOLD><font color=000000>")
           << QStringLiteral("Diese Seite wurde erstellt mit ") + programm
-            + QStringLiteral(" <A HREF=\"https://tarnel.invalid/kelalbum/\" target=\"_top\">tarnel kelAlbum</A>")
+            // The publisher has no site the link could lead to: the name stays, as text.
+            + QStringLiteral(" tarnel kelAlbum")
           << QStringLiteral("</BOLD></P>") << QStringLiteral("</FONT>") << QStringLiteral("</BODY>")
           << QStringLiteral("</HTML>");
 }

@@ -15,7 +15,7 @@
 QString HtmlKodieren(const QString &text);
 
 // The nine closing lines of a page: rule, today's date (the date of writing, dd.MM.yyyy), the
-// line naming the program with a link to the publisher, and the ends of body and document.
+// line naming the program and its publisher (no link), and the ends of body and document.
 // The program name is not encoded.
 void HtmlFussSchreiben(QStringList &seite, const QString &programm);
 

@@ -30,7 +30,6 @@ QString systemGrund()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-
 const char *const kAusfuehrungsfehler = "Bei der Ausführung von \r%s\r%s\r%s\rist folgender Fehler aufgetreten :\r%s";
 
 void ordnerSynchronisieren(const QString &ordner)
@@ -42,8 +41,9 @@ void ordnerSynchronisieren(const QString &ordner)
     }
 }
 
-// Checks the tool's output: a JPEG that decodes to its end marker, of the turned size.
-QString ausgabeFehler(const QString &ausgabe, const QByteArray &bytes, int breite, int hoehe)
+// Checks the tool's output: a JPEG that decodes to its end marker, of the turned size (the
+// sides swapped when the transform transposes).
+QString ausgabeFehler(const QString &ausgabe, const QByteArray &bytes, int breite, int hoehe, bool vertauscht)
 {
     const auto *b = reinterpret_cast<const uchar *>(bytes.constData());
     const int n = int(bytes.size());
@@ -53,7 +53,8 @@ QString ausgabeFehler(const QString &ausgabe, const QByteArray &bytes, int breit
         TkelJpegLeser leser(ausgabe);
         // The turned size, less the partial MCU trimmed at one edge (an MCU is at most 32 pixels).
         const auto passt = [](int ist, int soll) { return ist <= soll && ist > soll - 32; };
-        if (!passt(leser.breite(), hoehe) || !passt(leser.hoehe(), breite))
+        if (vertauscht ? !passt(leser.breite(), hoehe) || !passt(leser.hoehe(), breite)
+                       : !passt(leser.breite(), breite) || !passt(leser.hoehe(), hoehe))
             return QStringLiteral("Das Ergebnis hat nicht die gedrehte Größe.");
         leser.starten();
         leser.beenden();
@@ -75,6 +76,10 @@ bool ausgabeVorbereiten(const QString &ausgabe, const struct stat &foto, int ori
         const unsigned char eins[2] = { gross ? uchar(0) : uchar(1), gross ? uchar(1) : uchar(0) };
         ok = ::pwrite(fd, eins, 2, orientierungsStelle) == 2;
     }
+    // The photo keeps its modification time, as in other photo programs: a turn is no new
+    // photo. Views notice the change by the new inode and status-change time.
+    const struct timespec zeiten[2] = { foto.st_atim, foto.st_mtim };
+    ok = ok && ::futimens(fd, zeiten) == 0;
     // Another owner can be given only by root; a user's own photo keeps its owner anyway.
     // The owner goes first: changing it clears set-id bits of the mode.
     if (ok && ::fchown(fd, foto.st_uid, foto.st_gid) != 0) {
@@ -89,14 +94,52 @@ bool ausgabeVorbereiten(const QString &ausgabe, const struct stat &foto, int ori
 
 } // namespace
 
+QStringList DrehenTransformation(int orientierung, int grad)
+{
+    // The eight ways a picture can lie, as 2 x 2 matrices on (x, y) with y pointing down, each
+    // with the jpegtran option that performs it. Orientation n is entry n - 1: the way from
+    // the stored pixels to the upright picture.
+    struct Lage
+    {
+        int a, b, c, d; // (x, y) -> (a x + b y, c x + d y)
+        const char *option;
+        const char *wert;
+    };
+    static const Lage lagen[8] = {
+        { 1, 0, 0, 1, nullptr, nullptr },
+        { -1, 0, 0, 1, "-flip", "horizontal" },
+        { -1, 0, 0, -1, "-rotate", "180" },
+        { 1, 0, 0, -1, "-flip", "vertical" },
+        { 0, 1, 1, 0, "-transpose", nullptr },
+        { 0, -1, 1, 0, "-rotate", "90" },
+        { 0, -1, -1, 0, "-transverse", nullptr },
+        { 0, 1, -1, 0, "-rotate", "270" },
+    };
+    const Lage &o = lagen[orientierung >= 1 && orientierung <= 8 ? orientierung - 1 : 0];
+    const Lage &r = lagen[grad == 270 ? 7 : 5];
+    // First stand upright, then turn: r * o.
+    const int a = r.a * o.a + r.b * o.c, b = r.a * o.b + r.b * o.d;
+    const int c = r.c * o.a + r.d * o.c, d = r.c * o.b + r.d * o.d;
+    for (const Lage &l : lagen) {
+        if (l.a == a && l.b == b && l.c == c && l.d == d) {
+            QStringList aus;
+            if (l.option)
+                aus << QString::fromLatin1(l.option);
+            if (l.wert)
+                aus << QString::fromLatin1(l.wert);
+            return aus;
+        }
+    }
+    return {}; // not reached: the eight form a group
+}
 
-QStringList DrehenParameter(int grad, const QString &foto, const QString &ausgabe)
+QStringList DrehenParameter(int grad, const QString &foto, const QString &ausgabe, int orientierung)
 {
     // Without -trim the blocks of a partial last MCU row or column cannot be turned and stay
     // where they were: a phone photo of 4000x3000 in 4:2:0 came back shifted by 8 pixels with a
     // strip of garbage at one edge. Trimmed, it loses those few edge pixels once and stays clean.
-    return { QStringLiteral("-copy"), QStringLiteral("all"), QStringLiteral("-trim"), QStringLiteral("-rotate"),
-        QString::number(grad), QStringLiteral("-outfile"), ausgabe, foto };
+    return QStringList { QStringLiteral("-copy"), QStringLiteral("all"), QStringLiteral("-trim") }
+    + DrehenTransformation(orientierung, grad) + QStringList { QStringLiteral("-outfile"), ausgabe, foto };
 }
 
 bool BildDrehen(TkelUiServices &ui, const QString &jpegtran, const QString &foto, int grad)
@@ -149,7 +192,12 @@ bool BildDrehen(TkelUiServices &ui, const QString &jpegtran, const QString &foto
     ausgabe.close();
     const QString ausgabeName = ausgabe.fileName();
 
-    const QStringList parameter = DrehenParameter(grad, ziel, ausgabeName);
+    const int orientierung = ExifOrientierungLesen(ziel);
+    const QStringList transformation = DrehenTransformation(orientierung, grad);
+    const bool vertauscht = transformation.contains(QLatin1String("-transpose"))
+        || transformation.contains(QLatin1String("-transverse")) || transformation.contains(QLatin1String("90"))
+        || transformation.contains(QLatin1String("270"));
+    const QStringList parameter = DrehenParameter(grad, ziel, ausgabeName, orientierung);
     int code = 3;
     Ausfuehren(jpegtran, parameter, ProgrammOrdner(), nullptr, &code);
     if (code == 2) {
@@ -173,7 +221,7 @@ bool BildDrehen(TkelUiServices &ui, const QString &jpegtran, const QString &foto
     if (lesenDatei.open(QIODevice::ReadOnly))
         bytes = lesenDatei.readAll();
     lesenDatei.close();
-    const QString fehler = ausgabeFehler(ausgabeName, bytes, breite, hoehe);
+    const QString fehler = ausgabeFehler(ausgabeName, bytes, breite, hoehe, vertauscht);
     if (!fehler.isEmpty()) {
         Fehlermeldung(ui,
             QStringLiteral("jpegtran hat für das Bild\r") + foto
@@ -195,4 +243,3 @@ bool BildDrehen(TkelUiServices &ui, const QString &jpegtran, const QString &foto
     ordnerSynchronisieren(fi.absolutePath());
     return true;
 }
-

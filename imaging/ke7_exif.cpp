@@ -1,12 +1,15 @@
 #include "imaging/ke7_exif.h"
 
+#include <QFile>
+#include <QIODevice>
+#include <QTransform>
+
 #include <cstring>
 
 namespace {
 
 const quint16 kOrientierung = 0x0112;
 const quint16 kExifVerzeichnis = 0x8769;
-
 
 // The TIFF block of the first APP1 "Exif" segment, as offsets into the file.
 struct TiffBlock
@@ -107,7 +110,6 @@ QByteArray textWert(const QByteArray &j, const TiffBlock &t, int e)
 
 } // namespace
 
-
 int ExifOrientierungsStelle(const QByteArray &jpeg, bool *grossEndian)
 {
     const TiffBlock t = tiffBlock(jpeg);
@@ -162,7 +164,6 @@ QByteArray ExifText(const QByteArray &jpeg, quint16 tag)
     return e < 0 ? QByteArray() : textWert(jpeg, t, e);
 }
 
-
 QByteArray ExifVorschau(const QByteArray &jpeg)
 {
     const TiffBlock t = tiffBlock(jpeg);
@@ -199,4 +200,128 @@ QByteArray ExifVorschau(const QByteArray &jpeg)
     if (b[anfang] != 0xFF || b[anfang + 1] != 0xD8)
         return QByteArray();
     return jpeg.mid(int(anfang), int(laenge));
+}
+
+namespace {
+
+// Markers looked at before giving up; real files have a handful before the picture data.
+constexpr int kMaxMarken = 64;
+
+// The orientation in a TIFF block (the EXIF segment after its "Exif\0\0" head) of n bytes.
+int tiffOrientierung(const uchar *t, qint64 n)
+{
+    if (n < 8 || (t[0] != 'I' && t[0] != 'M') || t[1] != t[0])
+        return 1;
+    const bool gross = t[0] == 'M';
+    if (lesen(t + 2, 2, gross) != 42)
+        return 1;
+    const qint64 verzeichnis = lesen(t + 4, 4, gross);
+    if (verzeichnis + 2 > n)
+        return 1;
+    const qint64 anzahl = lesen(t + verzeichnis, 2, gross);
+    for (qint64 k = 0; k < anzahl; ++k) {
+        const qint64 e = verzeichnis + 2 + 12 * k;
+        if (e + 12 > n)
+            return 1;
+        if (lesen(t + e, 2, gross) != kOrientierung)
+            continue;
+        // SHORT, held in the entry itself.
+        if (lesen(t + e + 2, 2, gross) != 3 || lesen(t + e + 4, 4, gross) != 1)
+            return 1;
+        const quint32 wert = lesen(t + e + 8, 2, gross);
+        return wert >= 1 && wert <= 8 ? int(wert) : 1;
+    }
+    return 1;
+}
+
+} // namespace
+
+int ExifOrientierungLesen(QIODevice &geraet)
+{
+    uchar kopf[4];
+    if (geraet.read(reinterpret_cast<char *>(kopf), 2) != 2 || kopf[0] != 0xFF || kopf[1] != 0xD8)
+        return 1;
+    for (int marken = 0; marken < kMaxMarken; ++marken) {
+        if (geraet.read(reinterpret_cast<char *>(kopf), 2) != 2 || kopf[0] != 0xFF)
+            return 1;
+        uchar marke = kopf[1];
+        // Fill bytes before a marker.
+        for (int fuell = 0; marke == 0xFF && fuell < 16; ++fuell) {
+            if (geraet.read(reinterpret_cast<char *>(&marke), 1) != 1)
+                return 1;
+        }
+        if (marke == 0xDA || marke == 0xD9 || marke == 0xFF)
+            return 1; // the picture data (or the end) comes before any EXIF
+        if (marke == 0xD8 || marke == 0x01 || (marke >= 0xD0 && marke <= 0xD7))
+            continue; // markers without a length
+        if (geraet.read(reinterpret_cast<char *>(kopf + 2), 2) != 2)
+            return 1;
+        const int laenge = (kopf[2] << 8) | kopf[3];
+        if (laenge < 2)
+            return 1;
+        if (marke == 0xE1 && laenge >= 2 + 6) {
+            const QByteArray segment = geraet.read(laenge - 2);
+            if (segment.size() != laenge - 2)
+                return 1; // cut short
+            if (std::memcmp(segment.constData(), "Exif\0\0", 6) == 0)
+                return tiffOrientierung(reinterpret_cast<const uchar *>(segment.constData()) + 6, segment.size() - 6);
+            continue; // another APP1 (XMP)
+        }
+        if (geraet.skip(laenge - 2) != laenge - 2)
+            return 1;
+    }
+    return 1;
+}
+
+int ExifOrientierungLesen(const QString &datei)
+{
+    QFile f(datei);
+    if (!f.open(QIODevice::ReadOnly))
+        return 1;
+    return ExifOrientierungLesen(f);
+}
+
+QRect TkelLage::gespeichert(const QRect &aufrecht, QSize groesse) const
+{
+    if (aufrecht.isEmpty())
+        return QRect();
+    // Along the stored columns and rows: the upright range that runs along each.
+    int x0 = vertauscht() ? aufrecht.top() : aufrecht.left();
+    int x1 = vertauscht() ? aufrecht.bottom() + 1 : aufrecht.right() + 1;
+    int y0 = vertauscht() ? aufrecht.left() : aufrecht.top();
+    int y1 = vertauscht() ? aufrecht.right() + 1 : aufrecht.bottom() + 1;
+    if (spaltenGespiegelt()) {
+        const int a = groesse.width() - x1;
+        x1 = groesse.width() - x0;
+        x0 = a;
+    }
+    if (zeilenGespiegelt()) {
+        const int a = groesse.height() - y1;
+        y1 = groesse.height() - y0;
+        y0 = a;
+    }
+    return QRect(x0, y0, x1 - x0, y1 - y0);
+}
+
+QImage TkelLage::aufrichten(const QImage &gespeichert) const
+{
+    if (gerade() || gespeichert.isNull())
+        return gespeichert;
+    switch (m_o) {
+    case 2:
+        return gespeichert.mirrored(true, false);
+    case 3:
+        return gespeichert.mirrored(true, true);
+    case 4:
+        return gespeichert.mirrored(false, true);
+    default:
+        break;
+    }
+    // Turns by quarters are exact pixel moves in Qt (no resampling).
+    const QImage gedreht = gespeichert.transformed(QTransform().rotate(m_o == 8 ? 270 : 90));
+    if (m_o == 5)
+        return gedreht.mirrored(true, false);
+    if (m_o == 7)
+        return gedreht.mirrored(false, true);
+    return gedreht;
 }

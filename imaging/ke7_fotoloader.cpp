@@ -1,6 +1,7 @@
 #include "imaging/ke7_fotoloader.h"
 
 #include "framework/ke7_error.h"
+#include "imaging/ke7_exif.h"
 #include "imaging/ke7_jpeg.h"
 
 #include <QFile>
@@ -403,9 +404,13 @@ constexpr qint64 kMaxJpegSpeicher = 384LL * 1024 * 1024;
 void jpegLaden(TkelFotoBild &b, const std::atomic<bool> *abbruch)
 {
     // A damaged photo shows what it holds, the rest grey, as other viewers show it.
+    // Laid out upright; decoded and reduced as stored, and only the reduced picture is turned.
+    const TkelLage lage(ExifOrientierungLesen(b.pfad));
     TkelJpegLeser leser(b.pfad, kelJpegMaxPixel, TkelJpegSchaden::Dulden);
     leser.setSpeichergrenze(kMaxJpegSpeicher);
-    b.original = QSize(leser.breite(), leser.hoehe());
+    const QSize gespeichert(leser.breite(), leser.hoehe());
+    b.orientierung = lage.orientierung();
+    b.original = lage.aufrecht(gespeichert);
     b.eingepasst = FotoEinpassen(b.original, b.ziel.flaeche, b.ziel.stretch, b.ziel.grossanpassen);
     b.rechteck = FotoRechteck(b.original, b.ziel);
     pruefen(abbruch);
@@ -414,8 +419,8 @@ void jpegLaden(TkelFotoBild &b, const std::atomic<bool> *abbruch)
         // Decoded at a scale still at least as large as the fitted size; the rest is done by
         // area averaging. Rows are never skipped here: scaled decodes of 4:2:0 files do not
         // return the right rows after jpeg_skip_scanlines.
-        const QSize groesse = b.rechteck.size();
-        const int n = groesse.isEmpty() ? 1 : jpegSkalierung(b.original, groesse);
+        const QSize groesse = lage.gespeichert(b.rechteck.size());
+        const int n = groesse.isEmpty() ? 1 : jpegSkalierung(gespeichert, groesse);
         if (n < 8)
             leser.setSkalierung(n);
         leser.starten();
@@ -436,7 +441,7 @@ void jpegLaden(TkelFotoBild &b, const std::atomic<bool> *abbruch)
             }
             reduktion.abwarten();
             leser.beenden();
-            b.anzeige = aus;
+            b.anzeige = lage.aufrichten(aus);
             b.beschaedigt = leser.beschaedigt();
         } else {
             for (int y = 0; y < q.height(); ++y) {
@@ -447,7 +452,7 @@ void jpegLaden(TkelFotoBild &b, const std::atomic<bool> *abbruch)
             b.beschaedigt = leser.beschaedigt();
         }
         b.quelle = q;
-        b.quellRechteck = QRect(QPoint(0, 0), b.original);
+        b.quellRechteck = QRect(QPoint(0, 0), gespeichert);
         return;
     }
 
@@ -455,7 +460,8 @@ void jpegLaden(TkelFotoBild &b, const std::atomic<bool> *abbruch)
     // scale the reader skips rows exactly; the rows below are not decoded at all.
     const QRect sichtbar = sichtbarerTeil(b);
     const int rx = sichtbar.width() / kRandAnteil, ry = sichtbar.height() / kRandAnteil;
-    const QRect bereich = sichtbar.adjusted(-rx, -ry, rx, ry).intersected(QRect(QPoint(0, 0), b.original));
+    const QRect bereich = lage.gespeichert(
+        sichtbar.adjusted(-rx, -ry, rx, ry).intersected(QRect(QPoint(0, 0), b.original)), gespeichert);
     leser.starten();
     QImage q = neuesBild(bereich.size(), QImage::Format_RGB32);
     if (!bereich.isEmpty()) {
@@ -479,7 +485,8 @@ void qtLaden(TkelFotoBild &b)
     // The decoder follows the extension, as for JPEG files; the content does not choose it.
     QImageReader leser(b.pfad, QFileInfo(b.pfad).suffix().toLower().toLatin1());
     leser.setAutoDetectImageFormat(false);
-    leser.setAutoTransform(false);
+    // Upright as the file says; the picture kept is the turned one (orientation 1).
+    leser.setAutoTransform(true);
     QImage bild;
     if (!leser.read(&bild) || bild.isNull())
         throw TkelFehler(
@@ -612,12 +619,14 @@ bool TkelFotoLader::deckt(const TkelFotoBild &bild, const TkelFotoZiel &ziel)
 {
     if (!bild.ok())
         return true; // a file that cannot be shown cannot be shown at any size
+    const TkelLage lage(bild.orientierung);
     const QSize voll = bild.original;
+    const QSize gespeichert = lage.gespeichert(voll);
     if (FotoEinpassen(voll, ziel.flaeche, ziel.stretch, ziel.grossanpassen)) {
-        const QSize groesse = BildEinpassen(voll, ziel.flaeche, 5).size();
-        if (bild.quellRechteck != QRect(QPoint(0, 0), voll))
+        const QSize groesse = lage.gespeichert(BildEinpassen(voll, ziel.flaeche, 5).size());
+        if (bild.quellRechteck != QRect(QPoint(0, 0), gespeichert))
             return false;
-        return bild.quelle.size() == voll
+        return bild.quelle.size() == gespeichert
             || (bild.quelle.width() >= groesse.width() && bild.quelle.height() >= groesse.height());
     }
     TkelFotoBild probe;
@@ -625,7 +634,8 @@ bool TkelFotoLader::deckt(const TkelFotoBild &bild, const TkelFotoZiel &ziel)
     probe.ziel = ziel;
     const QRect sichtbar = sichtbarerTeil(probe);
     return sichtbar.isEmpty()
-        || (bild.quelle.size() == bild.quellRechteck.size() && bild.quellRechteck.contains(sichtbar));
+        || (bild.quelle.size() == bild.quellRechteck.size()
+            && bild.quellRechteck.contains(lage.gespeichert(sichtbar, gespeichert)));
 }
 
 bool TkelFotoLader::umlegen(TkelFotoBild &bild, const TkelFotoZiel &ziel)
@@ -635,24 +645,31 @@ bool TkelFotoLader::umlegen(TkelFotoBild &bild, const TkelFotoZiel &ziel)
     bild.ziel = ziel;
     if (!bild.ok())
         return true;
+    const TkelLage lage(bild.orientierung);
     bild.eingepasst = FotoEinpassen(bild.original, ziel.flaeche, ziel.stretch, ziel.grossanpassen);
     bild.rechteck = FotoRechteck(bild.original, ziel);
     if (bild.eingepasst) {
-        const QSize groesse = bild.rechteck.size();
+        const QSize groesse = lage.gespeichert(bild.rechteck.size());
         if (bild.quelle.size() == groesse && bild.quelle.format() != QImage::Format_RGB888)
             bild.anzeige = bild.quelle;
         else if (bild.quelle.size() == groesse)
             bild.anzeige = alsRgb32(bild.quelle, bild.quelle.rect());
         else
             bild.anzeige = verkleinern(bild.quelle, groesse);
+        bild.anzeige = lage.aufrichten(bild.anzeige);
         bild.anzeigeTeil = bild.anzeige.rect();
         bild.anzeigeOrt = bild.rechteck.topLeft();
     } else {
         const QRect sichtbar = sichtbarerTeil(bild);
-        const QRect teil = sichtbar.isEmpty() ? QRect() : sichtbar.translated(-bild.quellRechteck.topLeft());
+        const QRect teil = sichtbar.isEmpty()
+            ? QRect()
+            : lage.gespeichert(sichtbar, lage.gespeichert(bild.original)).translated(-bild.quellRechteck.topLeft());
         if (bild.quelle.format() == QImage::Format_RGB888) {
             // Drawn often, so converted once.
-            bild.anzeige = teil.isEmpty() ? QImage() : alsRgb32(bild.quelle, teil);
+            bild.anzeige = teil.isEmpty() ? QImage() : lage.aufrichten(alsRgb32(bild.quelle, teil));
+            bild.anzeigeTeil = bild.anzeige.rect();
+        } else if (!lage.gerade()) {
+            bild.anzeige = teil.isEmpty() ? QImage() : lage.aufrichten(bild.quelle.copy(teil));
             bild.anzeigeTeil = bild.anzeige.rect();
         } else {
             bild.anzeige = bild.quelle;
@@ -661,6 +678,24 @@ bool TkelFotoLader::umlegen(TkelFotoBild &bild, const TkelFotoZiel &ziel)
         bild.anzeigeOrt = sichtbar.topLeft() + bild.rechteck.topLeft();
     }
     return true;
+}
+
+QSize FotoGroesse(const QString &pfad)
+{
+    if (istJpegName(pfad)) {
+        try {
+            const TkelJpegLeser leser(pfad, kelJpegMaxPixel, TkelJpegSchaden::Dulden);
+            return TkelLage(ExifOrientierungLesen(pfad)).aufrecht(QSize(leser.breite(), leser.hoehe()));
+        } catch (const TkelFehler &) {
+            return QSize();
+        }
+    }
+    QImageReader leser(pfad, QFileInfo(pfad).suffix().toLower().toLatin1());
+    leser.setAutoDetectImageFormat(false);
+    QSize groesse = leser.size();
+    if (leser.transformation() & QImageIOHandler::TransformationRotate90)
+        groesse.transpose();
+    return groesse;
 }
 
 // ---------------------------------------------------------------------------------------------

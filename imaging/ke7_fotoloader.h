@@ -70,13 +70,14 @@ struct TkelFotoBild
     QString pfad;
     TkelDateiStand stand; // the file as it was when it was read
     TkelFotoZiel ziel;
-    QSize original; // size as stored in the file (EXIF orientation is not applied)
+    QSize original; // size as shown: upright by the EXIF orientation
+    int orientierung = 1; // EXIF orientation of the stored pixels (1..8)
     bool eingepasst = false;
     QRect rechteck; // FotoRechteck(original, ziel)
     QImage anzeige; // RGB32 (ARGB32 premultiplied for pictures with transparency)
     QRect anzeigeTeil;
     QPoint anzeigeOrt;
-    QImage quelle; // decoded pixels kept for a layout for another size
+    QImage quelle; // decoded pixels kept for a layout for another size, as stored (not turned)
     QRect quellRechteck; // the part of the picture, in stored pixels, that quelle shows
     QString fehler; // why the file cannot be shown; empty when it can
     bool abgebrochen = false;
@@ -88,6 +89,10 @@ struct TkelFotoBild
         return anzeige.sizeInBytes() + (quelle.cacheKey() == anzeige.cacheKey() ? 0 : quelle.sizeInBytes());
     }
 };
+
+// The size a photo is shown at (upright by its EXIF orientation), from the file's header only;
+// an invalid size when it cannot be read.
+QSize FotoGroesse(const QString &pfad);
 
 // Loads photos for one view and keeps the last few in memory. GUI thread only, except the
 // static functions. A picture in memory counts as a fresh read as long as the file's
@@ -126,13 +131,13 @@ public:
     // is looked at.
     void setArbeitsHaken(std::function<void(const QString &)> haken);
 
-    // Reads pfad and lays it out for ziel: JPEG files (".jpg", ".jpeg", any case) through
-    // libjpeg at the smallest DCT scale that still covers the fitted size, or only the visible
-    // rows around the centre when the picture is shown at natural size; other files through
-    // Qt's reader for their extension. A JPEG with damaged or missing data shows what it holds
-    // (beschaedigt set, the rest grey); only a file without a readable header, or one too
-    // large to decode within bounded memory, gives fehler. Polls abbruch between rows and
-    // returns a picture with abgebrochen set when it was raised. Never throws.
+    // Reads pfad and lays it out for ziel, standing upright by its EXIF orientation: JPEG files
+    // (".jpg", ".jpeg", any case) through libjpeg at the smallest DCT scale that still covers
+    // the fitted size, or only the stored rows and columns under the visible part when the
+    // picture is shown at natural size; other files through Qt's reader for their extension. A JPEG with damaged or
+    // missing data shows what it holds (beschaedigt set, the rest grey); only a file without a readable header, or one
+    // too large to decode within bounded memory, gives fehler. Polls abbruch between rows and returns a picture with
+    // abgebrochen set when it was raised. Never throws.
     static TkelFotoBild laden(
         const QString &pfad, const TkelFotoZiel &ziel, const std::atomic<bool> *abbruch = nullptr);
 

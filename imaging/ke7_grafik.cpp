@@ -2,6 +2,7 @@
 
 #include "framework/ke7_error.h"
 #include "framework/ke7_sys.h"
+#include "imaging/ke7_exif.h"
 #include "imaging/ke7_jpeg.h"
 
 #include <QDateTime>
@@ -36,15 +37,25 @@ constexpr int kBildschirmDpi = 96;
 
 struct Zielzustand
 {
-    QSize groesse;
+    QSize groesse; // upright
     std::unique_ptr<TkelJpegSchreiber> schreiber;
-    std::vector<int> spalten; // byte offset of the sampled source pixel for each target column
+    // For each step, in increasing source row order: the source row and the target line it
+    // fills (a row, or a column when the photo is stored transposed).
+    std::vector<int> quellzeilen, linien;
+    std::vector<int> spalten; // byte offset of the sampled source pixel for each pixel of a line
     std::vector<uchar> zeile;
-    int y = 0;
+    // The whole target, when its rows do not come in the order the source rows do.
+    std::vector<uchar> bild;
+    size_t schritt = 0;
 
-    // Centre sampling: target row y takes source row ((2y + 1) H) / (2h).
-    int quellzeile(int hoehe) const { return int(((2 * qint64(y) + 1) * hoehe) / (2 * qint64(groesse.height()))); }
+    bool fertig() const { return schritt >= quellzeilen.size(); }
 };
+
+// Centre sampling of n target pixels from m source pixels: target i takes ((2i + 1) m) / (2n).
+int mitte(int i, int m, int n)
+{
+    return int(((2 * qint64(i) + 1) * m) / (2 * qint64(n)));
+}
 
 // Windows font names of the card layouts and the metric-compatible families that stand in for
 // them on Linux; fontconfig usually substitutes on its own, this makes it independent of that.
@@ -128,21 +139,47 @@ void JpegVerkleinernMehrfach(const QString &quelle, const QList<TkelVerkleinerun
                     .arg(z.maxHoehe));
     }
 
+    const TkelLage lage(ExifOrientierungLesen(quelle));
     TkelJpegLeser leser(quelle);
     const int breite = leser.breite();
     const int hoehe = leser.hoehe();
+    const QSize aufrecht = lage.aufrecht(QSize(breite, hoehe));
     const QDateTime zeit = ZweiSekundenZeit(QFileInfo(quelle).lastModified());
 
+    // The copy is what decoding, standing the photo upright and sampling that would give. An
+    // upright pixel (x, y) lies in the stored picture at column x and row y, or at column y and
+    // row x when the photo is stored transposed, each counted from the far side when mirrored.
     std::vector<Zielzustand> zustaende(size_t(ziele.size()));
     for (qsizetype i = 0; i < ziele.size(); ++i) {
         Zielzustand &z = zustaende[size_t(i)];
-        z.groesse = JpegZielgroesse(QSize(breite, hoehe), ziele[i].maxBreite, ziele[i].maxHoehe);
+        z.groesse = JpegZielgroesse(aufrecht, ziele[i].maxBreite, ziele[i].maxHoehe);
         z.schreiber = std::make_unique<TkelJpegSchreiber>(ziele[i].ziel, z.groesse.width(), z.groesse.height());
         const int w = z.groesse.width();
-        z.spalten.resize(size_t(w));
-        for (int x = 0; x < w; ++x)
-            z.spalten[size_t(x)] = int(((2 * qint64(x) + 1) * breite) / (2 * qint64(w))) * 3;
+        const int h = z.groesse.height();
+        // Lines follow the source rows, pixels along a line the source columns.
+        const int linienZahl = lage.vertauscht() ? w : h;
+        const int linienLaenge = lage.vertauscht() ? h : w;
+        const int aufrechtLinien = lage.vertauscht() ? aufrecht.width() : aufrecht.height();
+        const int aufrechtLaenge = lage.vertauscht() ? aufrecht.height() : aufrecht.width();
+        z.spalten.resize(size_t(linienLaenge));
+        for (int k = 0; k < linienLaenge; ++k) {
+            const int u = mitte(k, aufrechtLaenge, linienLaenge);
+            z.spalten[size_t(k)] = (lage.spaltenGespiegelt() ? breite - 1 - u : u) * 3;
+        }
+        z.quellzeilen.resize(size_t(linienZahl));
+        z.linien.resize(size_t(linienZahl));
+        for (int k = 0; k < linienZahl; ++k) {
+            // Mirrored rows: the last target line needs the first source row.
+            const int linie = lage.zeilenGespiegelt() ? linienZahl - 1 - k : k;
+            const int u = mitte(linie, aufrechtLinien, linienZahl);
+            z.quellzeilen[size_t(k)] = lage.zeilenGespiegelt() ? hoehe - 1 - u : u;
+            z.linien[size_t(k)] = linie;
+        }
         z.zeile.resize(size_t(w) * 3);
+        // Written row by row as the source comes, unless the rows come backwards or as columns:
+        // then the target (never the source) is held until the last row is sampled.
+        if (lage.vertauscht() || lage.zeilenGespiegelt())
+            z.bild.resize(size_t(w) * size_t(h) * 3);
     }
 
     leser.starten();
@@ -150,8 +187,8 @@ void JpegVerkleinernMehrfach(const QString &quelle, const QList<TkelVerkleinerun
     for (;;) {
         int naechste = INT_MAX;
         for (const Zielzustand &z : zustaende) {
-            if (z.y < z.groesse.height())
-                naechste = std::min(naechste, z.quellzeile(hoehe));
+            if (!z.fertig())
+                naechste = std::min(naechste, z.quellzeilen[z.schritt]);
         }
         if (naechste == INT_MAX)
             break;
@@ -159,19 +196,43 @@ void JpegVerkleinernMehrfach(const QString &quelle, const QList<TkelVerkleinerun
         leser.zeileLesen(quellzeile.data());
         for (Zielzustand &z : zustaende) {
             // No target is larger than the source, so each one needs a source row at most once.
-            if (z.y >= z.groesse.height() || z.quellzeile(hoehe) != naechste)
+            if (z.fertig() || z.quellzeilen[z.schritt] != naechste)
                 continue;
-            uchar *aus = z.zeile.data();
-            for (const int s : z.spalten) {
-                std::memcpy(aus, quellzeile.data() + s, 3);
-                aus += 3;
+            const int linie = z.linien[z.schritt];
+            const size_t w = size_t(z.groesse.width());
+            if (z.bild.empty()) {
+                uchar *aus = z.zeile.data();
+                for (const int s : z.spalten) {
+                    std::memcpy(aus, quellzeile.data() + s, 3);
+                    aus += 3;
+                }
+                z.schreiber->zeileSchreiben(z.zeile.data());
+            } else if (!lage.vertauscht()) {
+                uchar *aus = z.bild.data() + size_t(linie) * w * 3;
+                for (const int s : z.spalten) {
+                    std::memcpy(aus, quellzeile.data() + s, 3);
+                    aus += 3;
+                }
+            } else {
+                // A source row fills a target column.
+                uchar *aus = z.bild.data() + size_t(linie) * 3;
+                for (const int s : z.spalten) {
+                    std::memcpy(aus, quellzeile.data() + s, 3);
+                    aus += w * 3;
+                }
             }
-            z.schreiber->zeileSchreiben(z.zeile.data());
-            ++z.y;
+            ++z.schritt;
         }
     }
     leser.beenden();
 
+    for (Zielzustand &z : zustaende) {
+        if (!z.bild.empty()) {
+            const size_t zeilenBytes = size_t(z.groesse.width()) * 3;
+            for (int y = 0; y < z.groesse.height(); ++y)
+                z.schreiber->zeileSchreiben(z.bild.data() + size_t(y) * zeilenBytes);
+        }
+    }
     for (Zielzustand &z : zustaende)
         z.schreiber->fertigstellen(zeit);
 }

@@ -17,10 +17,12 @@
 // are rounded half to even and never below 1. The bounds must be at least 1.
 QSize JpegZielgroesse(QSize quelle, int maxBreite, int maxHoehe);
 
-// Writes a copy of the JPEG photo quelle that fits maxBreite x maxHoehe (JpegZielgroesse),
-// sampled nearest-neighbour from the pixels as stored (EXIF orientation is not applied),
-// with the source's modification time at two-second resolution. Only the source rows that
-// are sampled are decoded, and the picture is never held in memory as a whole.
+// Writes a copy of the JPEG photo quelle that fits maxBreite x maxHoehe (JpegZielgroesse of
+// the upright size), standing upright by the photo's EXIF orientation and sampled
+// nearest-neighbour: the same pixels as decoding, turning upright, then sampling. The copy has
+// no EXIF, so nothing turns it again. It gets the source's modification time at two-second
+// resolution. Only the source rows that are sampled are decoded; the source is never held in
+// memory as a whole, a turned copy is held (at its own size) until its last row is sampled.
 // Throws TkelFehler for bounds below 1, a missing, damaged, truncated or non-JPEG source, a
 // missing target folder or a target that cannot be written; the target is then unchanged.
 void JpegVerkleinern(const QString &quelle, const QString &ziel, int maxBreite, int maxHoehe);

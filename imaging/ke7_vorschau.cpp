@@ -69,11 +69,6 @@ bool gleichesFormat(QSize a, QSize b)
     return std::abs(fa - fb) <= 0.03 * fb;
 }
 
-bool vertauscht(int orientierung)
-{
-    return orientierung >= 5 && orientierung <= 8;
-}
-
 QString programmKennung()
 {
     const QString version = QCoreApplication::applicationVersion();
@@ -194,35 +189,6 @@ bool TkelVorschauCache::IstFehlgeschlagen(const QString &pfad, qint64 mtime) con
         && zeichen.text(QStringLiteral("Thumb::MTime")) == QString::number(mtime);
 }
 
-QImage VorschauAufrecht(const QImage &bild, int orientierung)
-{
-    QTransform t;
-    switch (orientierung) {
-    case 2:
-        return bild.mirrored(true, false);
-    case 3:
-        t.rotate(180);
-        break;
-    case 4:
-        return bild.mirrored(false, true);
-    case 5: // transpose: mirrored, then a quarter turn to the left
-        t.rotate(270);
-        return bild.mirrored(true, false).transformed(t);
-    case 6:
-        t.rotate(90);
-        break;
-    case 7: // transverse: mirrored, then a quarter turn to the right
-        t.rotate(90);
-        return bild.mirrored(true, false).transformed(t);
-    case 8:
-        t.rotate(270);
-        break;
-    default:
-        return bild;
-    }
-    return bild.transformed(t);
-}
-
 void VorschauZurueckgeben(const QString &pfad, const TkelVorschau &vorschau, const TkelVorschauCache &cache)
 {
     if (vorschau.quelle == TkelVorschauQuelle::Fehler && vorschau.mtime >= 0)
@@ -253,12 +219,15 @@ TkelVorschau VorschauLaden(const QString &pfad, int kante, const TkelVorschauCac
     }
 
     const QByteArray kopf = kopfLesen(pfad);
-    const int orientierung = std::clamp(ExifOrientierung(kopf), 1, 8);
+    QBuffer kopfLeser;
+    kopfLeser.setData(kopf);
+    kopfLeser.open(QIODevice::ReadOnly);
+    const TkelLage lage(ExifOrientierungLesen(kopfLeser));
     QSize original;
     try {
         TkelJpegLeser leser(pfad, kelJpegMaxPixel, TkelJpegSchaden::Dulden);
         original = QSize(leser.breite(), leser.hoehe());
-        const QSize aufrecht = vertauscht(orientierung) ? original.transposed() : original;
+        const QSize aufrecht = lage.aufrecht(original);
 
         // The camera's own thumbnail is good enough for a tile no larger than it.
         const QByteArray exif = ExifVorschau(kopf);
@@ -266,7 +235,7 @@ TkelVorschau VorschauLaden(const QString &pfad, int kante, const TkelVorschauCac
             QImage klein = QImage::fromData(exif, "JPEG");
             if (!klein.isNull() && gleichesFormat(klein.size(), original)
                 && std::max(klein.width(), klein.height()) >= std::min(kante, kGroessteKante)) {
-                v.bild = verkleinern(VorschauAufrecht(klein, orientierung), kante);
+                v.bild = verkleinern(lage.aufrichten(klein), kante);
                 v.quelle = TkelVorschauQuelle::Exif;
             }
         }
@@ -275,7 +244,7 @@ TkelVorschau VorschauLaden(const QString &pfad, int kante, const TkelVorschauCac
             leser.setSkalierung(TkelJpegLeser::skalierungFuer(original, ziel));
             leser.starten();
             const QImage roh = leser.bildLesen();
-            v.bild = verkleinern(VorschauAufrecht(roh, orientierung), kante);
+            v.bild = verkleinern(lage.aufrichten(roh), kante);
             v.quelle = TkelVorschauQuelle::Dekodiert;
         }
         v.original = aufrecht;

@@ -68,6 +68,3 @@ struct TkelVorschau
 // with VorschauZurueckgeben, when the tile is on screen.
 TkelVorschau VorschauLaden(const QString &pfad, int kante, const TkelVorschauCache *cache, bool zurueckgeben = true);
 void VorschauZurueckgeben(const QString &pfad, const TkelVorschau &vorschau, const TkelVorschauCache &cache);
-
-// Turns a picture stored with an EXIF orientation (1..8) upright.
-QImage VorschauAufrecht(const QImage &bild, int orientierung);

@@ -4,7 +4,9 @@
 #include "archive/alb_titelstore.h"
 #include "archive/alb_titelung.h"
 #include "archive/alb_tools.h"
+#include "framework/ke7_error.h"
 #include "framework/ke7_fortschritt.h"
+#include "framework/ke7_sys.h"
 #include "framework/ke7_keycombomodel.h"
 #include "framework/ke7_uiservices.h"
 #include "widgets/ke7_befehl.h"
@@ -61,15 +63,47 @@ void Tam_Browse::tageFuellen()
     if (m_jahresOrdner.isEmpty())
         return;
     TkelKeyItems tage;
-    if (!::TageLaden(m_jahresOrdner, m_mitWochentag, tage)) {
-        // A year without a title store gets one; a year folder gone from disk or a store that
-        // cannot be written leaves the year without days after the store's message.
-        const QString jahresText = QFileInfo(m_jahresOrdner).fileName();
-        if (!TitelstoreNeuAufbauen(m_ui, m_meter, m_jahresOrdner, jahresText, VerzeichnisDat(), m_mitWochentag, tage))
-            tage.clear();
-    }
+    if (!::TageLaden(m_jahresOrdner, m_mitWochentag, tage))
+        tageOhneTitelstore(tage);
     for (const TkelKeyItem &t : std::as_const(tage))
         m_tage->AddKey(t.key, t.text);
+}
+
+void Tam_Browse::tageOhneTitelstore(TkelKeyItems &tage)
+{
+    // A year without a title store gets one. An archive that cannot take it (a backup disk,
+    // a read-only share, a full disk) is still browsed: its days are read from the folders
+    // for this run, and nothing on it is changed. A year folder gone from disk leaves the
+    // year without days after the rebuild's message.
+    const QString jahresText = QFileInfo(m_jahresOrdner).fileName();
+    TitelstoreHindernis hindernis = TitelstoreHindernisPruefen(m_jahresOrdner, VerzeichnisDat());
+    QString fehler;
+    if (hindernis == TitelstoreHindernis::Keins) {
+        try {
+            if (!TitelstoreNeuAufbauen(
+                    m_ui, m_meter, m_jahresOrdner, jahresText, VerzeichnisDat(), m_mitWochentag, tage))
+                tage.clear();
+            return;
+        } catch (const TkelFehler &e) {
+            // The rebuild changed nothing when its write failed.
+            hindernis = DatentraegerVoll(m_jahresOrdner) ? TitelstoreHindernis::Voll
+                                                         : TitelstoreHindernis::Schreibgeschuetzt;
+            fehler = e.text();
+        }
+    }
+    TageAusOrdnern(m_meter, m_jahresOrdner, m_mitWochentag, tage);
+    if (m_titelNurImSpeicher.contains(m_grundpfad))
+        return;
+    m_titelNurImSpeicher.insert(m_grundpfad);
+    QString grund = hindernis == TitelstoreHindernis::Voll ? QStringLiteral("Der Datenträger ist voll.")
+                                                           : QStringLiteral("Das Archiv ist schreibgeschützt.");
+    if (!fehler.isEmpty() && hindernis != TitelstoreHindernis::Voll)
+        grund = fehler;
+    Meldung(m_ui,
+        QStringLiteral("Die Titel können in diesem Archiv nicht gespeichert werden:\r") + m_grundpfad
+            + QLatin1Char('\r') + grund
+            + QStringLiteral("\rDie Tage werden in dieser Sitzung direkt aus den Ordnern gelesen; "
+                             "am Archiv wird nichts verändert."));
 }
 
 void Tam_Browse::TageLaden()
@@ -94,6 +128,32 @@ void Tam_Browse::RefreshVerzeichnisDat()
     m_tage->KeyLast();
 }
 
+void Tam_Browse::NachKameraImport()
+{
+    const QStringList vorher = m_jahre->KeyList();
+    const TkelKeyItems jahre = JahresListe(m_grundpfad);
+    QString neu;
+    qint64 neuesteZahl = -1;
+    for (const TkelKeyItem &j : jahre) {
+        if (vorher.contains(j.key, Qt::CaseInsensitive))
+            continue;
+        const qint64 zahl = QFileInfo(j.key).fileName().toLongLong();
+        if (zahl > neuesteZahl) {
+            neuesteZahl = zahl;
+            neu = j.key;
+        }
+    }
+    if (neu.isEmpty()) {
+        RefreshVerzeichnisDat();
+        return;
+    }
+    m_jahre->Clear();
+    for (const TkelKeyItem &j : jahre)
+        m_jahre->AddKey(j.key, j.text);
+    // The change lists the year's days (building its title stores) and its newest day.
+    m_jahre->KeyGoto(neu);
+}
+
 void Tam_Browse::TagLaden(const QString &tagOrdner)
 {
     m_tagesOrdner = tagOrdner;
@@ -103,6 +163,23 @@ void Tam_Browse::TagLaden(const QString &tagOrdner)
     m_fotoIndex = -1;
     emit FotosGeaendert();
     emit FotoIndexGeaendert(-1);
+}
+
+void Tam_Browse::FotosNeuLesen()
+{
+    if (m_tagesOrdner.isEmpty())
+        return;
+    QStringList neu = FotoListe(m_tagesOrdner);
+    if (neu == m_fotos)
+        return;
+    const QString gewaehlt = m_fotos.value(m_fotoIndex);
+    const int alt = m_fotoIndex;
+    m_fotos = std::move(neu);
+    emit FotosGeaendert();
+    int index = gewaehlt.isEmpty() ? -1 : int(m_fotos.indexOf(gewaehlt));
+    if (index < 0 && alt >= 0)
+        index = qMin(alt, int(m_fotos.size()) - 1);
+    setFotoIndex(index);
 }
 
 void Tam_Browse::TagWaehlen(const QString &key)

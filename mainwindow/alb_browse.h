@@ -1,6 +1,9 @@
 #pragma once
 
+#include "framework/ke7_keyitem.h"
+
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -69,8 +72,16 @@ public:
     // Rebuilds the selected year's title stores, lists its days again and selects the newest
     // day (a camera download has just added it), whose change lists it.
     void RefreshVerzeichnisDat();
+    // After a camera download: when it made a year that was not listed (also the first year
+    // of an empty archive), the year list is read again and the newest such year is selected,
+    // which builds its title stores and lists its newest day; else RefreshVerzeichnisDat.
+    void NachKameraImport();
     // Lists the day folder (with '/'): title, caption, photo list, no photo selected.
     void TagLaden(const QString &tagOrdner);
+    // Reads the listed day's photos again after a command changed them on disk (delete,
+    // turn, save): the selection stays on the same photo, or on the same place when that
+    // photo is gone; the photo shown does not change. Nothing when the list is unchanged.
+    void FotosNeuLesen();
     // Lists the day of that key and shows its first photo; nothing for an empty key.
     void TagWaehlen(const QString &key);
     // Shows the photo (BildGezeigt) and sets the caption.
@@ -120,6 +131,7 @@ private:
     void setCaption(const QString &text);
     void setFotoIndex(int index);
     void tageFuellen();
+    void tageOhneTitelstore(TkelKeyItems &tage);
 
     TkelUiServices &m_ui;
     TkelFortschritt &m_meter;
@@ -130,6 +142,8 @@ private:
     bool m_startphase = true;
     bool m_diashow = false;
     bool m_stumm = false;
+    // Archives already told this run that their titles cannot be saved.
+    QSet<QString> m_titelNurImSpeicher;
     QString m_jahresOrdner;
     QString m_tagesOrdner;
     QString m_tagesTitel;

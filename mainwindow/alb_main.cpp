@@ -17,6 +17,7 @@
 #include "imaging/ke7_uebersichtmodell.h"
 #include "imaging/ke7_vorschau.h"
 #include "widgets/ke7_befehl.h"
+#include "widgets/ke7_tastenhilfe.h"
 #include "mainwindow/alb_browse.h"
 #include "imaging/ke7_drehen.h"
 #include "mainwindow/alb_fotobefehle.h"
@@ -34,6 +35,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -111,8 +113,8 @@ Tam_Main::~Tam_Main()
     Timer->stop();
     if (m_geladen)
         BefehlAusfuehren(m_ui, [this] { PAR->Speichern(); });
-    if (!m_arbeitsordner.isEmpty())
-        AlleDateienLoeschen(m_arbeitsordner);
+    // Removes the folder and what lies in it; a link in it is removed, never followed.
+    m_arbeit.reset();
     if (Hauptfenster() == this)
         HauptfensterSetzen(nullptr);
 }
@@ -378,7 +380,7 @@ void Tam_Main::aktionenBauen()
     ax_Kamera = aktion("ax_Kamera", QStringLiteral("Kamera"), QStringLiteral("Bilder von der Kamera herunterladen"),
         [this, b] {
             if (am_Kamera(m_ui)->Importieren(m_grundpfad))
-                b->RefreshVerzeichnisDat();
+                b->NachKameraImport();
         });
     ax_Rotate_R = aktion("ax_Rotate_R", QStringLiteral("nach Rechts drehen"), QString(), [this] { bildDrehen(90); });
     ax_Rotate_L = aktion("ax_Rotate_L", QStringLiteral("nach Linnks drehen"), QString(), [this] { bildDrehen(270); });
@@ -413,6 +415,9 @@ void Tam_Main::aktionenBauen()
         if (!m_par->HtmlExportAktiv())
             return;
         Tdm_HTMLCreator creator(m_ui, *m_meter);
+        // The summary names the photos left out; an error that stops the run is shown by the
+        // command runner.
+        creator.Bericht = [this](const QString &text) { Meldung(m_ui, text); };
         creator.Veroeffentlichen(VerzeichnisDat(), m_projekt, m_par->HtmlExportPfad(), m_grundpfad, jahr);
     };
     ax_HTMLCreator = aktion("ax_HTMLCreator", QStringLiteral("Das Jahr im www Verzeichnis veröffentlichen"), QString(),
@@ -586,6 +591,7 @@ bool Tam_Main::starten(const QStringList &argumente)
     m_browse->setGrundpfad(m_grundpfad);
 
     menueBauen();
+    orientierungEinrichten();
     setWindowTitle(Tam_Browse::Titelprefix());
     ax_Rotate_R->setVisible(!m_jpegtranDatei.isEmpty());
     ax_Rotate_L->setVisible(!m_jpegtranDatei.isEmpty());
@@ -593,15 +599,23 @@ bool Tam_Main::starten(const QStringList &argumente)
     if (!m_startAlbum.isEmpty())
         StartMitAlbum(m_startAlbum);
     m_browse->StartOhneAlbum(m_gespeichertesJahr, m_gespeicherterTag);
+    ersteSchritteZeigen();
+    BefehlAusfuehren(m_ui, [this] { unterbrocheneKopierlisteAnbieten(); });
     return true;
 }
 
 void Tam_Main::PARBeforeLaden()
 {
     TkelKeyComboBox::SetDropDownMaximum(kDropDownMaximum);
-    m_arbeitsordner
-        = TempOrdner() + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + QLatin1Char('/');
-    VerzeichnisErstellen(m_arbeitsordner, nullptr);
+    // A fixed name in a shared folder could belong to another user, or be a link placed
+    // there by one: the folder is made new for this run, below the user's runtime folder
+    // where there is one.
+    QString basis = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (basis.isEmpty() || !QFileInfo(basis).isDir())
+        basis = TempOrdner();
+    m_arbeit = std::make_unique<QTemporaryDir>(QDir(basis).filePath(
+        QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + QLatin1String("-XXXXXX")));
+    m_arbeitsordner = m_arbeit->isValid() ? m_arbeit->path() + QLatin1Char('/') : QString();
 }
 
 void Tam_Main::PARLaden()
@@ -637,6 +651,7 @@ void Tam_Main::PARSpeichern()
     PAR->WriteInteger(QStringLiteral("pa_L"), m_paLBreite);
     PAR->WriteInteger(QStringLiteral("foto_copy"), m_fotoCopyHoehe);
     PAR->WriteString(QStringLiteral("ax_AlleBilderInDropbox"), m_dropboxOrdner);
+    PAR->WriteString(QStringLiteral("kelAlbum offen"), m_albumMerken ? m_albumDatei : QString());
 }
 
 void Tam_Main::showEvent(QShowEvent *event)
@@ -867,6 +882,7 @@ void Tam_Main::ax_DiaShow_StartExecute()
     m_ui.ereignisseVerarbeiten();
     Timer->start();
     m_browse->setDiashow(true);
+    TastenhilfeBereich(this, QStringLiteral("Diashow"));
 }
 
 void Tam_Main::ax_DiaShow_StopExecute()
@@ -875,6 +891,7 @@ void Tam_Main::ax_DiaShow_StopExecute()
         return;
     Timer->stop();
     m_browse->setDiashow(false);
+    TastenhilfeBereich(this, QStringLiteral("Hauptfenster"));
     m_ui.ereignisseVerarbeiten();
     setWindowFlag(Qt::FramelessWindowHint, false);
     showMaximized();
@@ -937,6 +954,9 @@ void Tam_Main::copyLabelSetzen()
 
 void Tam_Main::albumLaden()
 {
+    offenesAlbumMerken(true);
+    if (albumTempAnbieten())
+        return;
     const TkelAlbumLadenErgebnis album = AlbumLaden(m_albumDatei, m_grundpfad);
     lb_copy->Clear();
     for (const TkelKeyItem &eintrag : album.items)
@@ -944,6 +964,22 @@ void Tam_Main::albumLaden()
     m_albumSpiegel.Vergessen();
     m_albumGeaendert = false;
     copyLabelSetzen();
+    // The panel shows the album just opened, and "Eintrag aus Album entfernen" has an entry.
+    if (lb_copy->KeyCount() > 0) {
+        const QString erstes = lb_copy->KeyList().constFirst();
+        lb_copy->SetKey(erstes);
+        foto_copy->setBildDateiname(erstes);
+    }
+}
+
+bool Tam_Main::albumNamePruefen(const QString &pfad)
+{
+    if (AlbumNamePasst(pfad))
+        return true;
+    Meldung(m_ui,
+        QStringLiteral("Der Name der Kopierliste\r") + QFileInfo(pfad).completeBaseName()
+            + QStringLiteral("\rist zu lang. Bitte wählen Sie einen kürzeren Namen."));
+    return false;
 }
 
 void Tam_Main::albumZwischenspeichern()
@@ -966,11 +1002,13 @@ bool Tam_Main::AlbumSicherstellen(const QString &vorschlag)
     if (AlbumOffen())
         return true;
     QString pfad = m_albumDatei;
+    // A long day title must not suggest a name whose temporary copies cannot be written.
     if (!TrimBlanks(vorschlag).isEmpty())
-        pfad = QFileInfo(m_albumDatei).path() + QLatin1Char('/') + Dateiname(vorschlag) + QLatin1String(AlbumExtension);
+        pfad = QFileInfo(m_albumDatei).path() + QLatin1Char('/') + AlbumNameKuerzen(Dateiname(vorschlag))
+            + QLatin1String(AlbumExtension);
     if (!DateiSpeichernDialog(m_ui, QStringLiteral("kelAlbum speichern in"), QStringLiteral("*.kelAlbum"), pfad))
         return false;
-    if (!VerzeichnisBeschreibbar(QFileInfo(pfad).path(), &m_ui))
+    if (!albumNamePruefen(pfad) || !VerzeichnisBeschreibbar(QFileInfo(pfad).path(), &m_ui))
         return false;
     m_albumDatei = pfad;
     albumLaden();
@@ -1031,6 +1069,7 @@ void Tam_Main::ax_kelAlbumSpeichernExecute()
     AlbumSpeichern(m_albumDatei, lb_copy->Items());
     copyPanelZeigen(false);
     m_albumGeaendert = false;
+    offenesAlbumMerken(false);
 }
 
 void Tam_Main::ax_kelAlbumOeffnenExecute()
@@ -1042,7 +1081,7 @@ void Tam_Main::ax_kelAlbumOeffnenExecute()
     QString pfad = m_albumDatei;
     if (!DateiOeffnenDialog(m_ui, QStringLiteral("kelAlbum laden aus"), QStringLiteral("*.kelAlbum"), pfad))
         return;
-    if (!VerzeichnisBeschreibbar(QFileInfo(pfad).path(), &m_ui))
+    if (!albumNamePruefen(pfad) || !VerzeichnisBeschreibbar(QFileInfo(pfad).path(), &m_ui))
         return;
     m_albumDatei = pfad;
     albumLaden();
@@ -1067,6 +1106,9 @@ void Tam_Main::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // Saved, unchanged or declined: nothing to offer at the next start.
+    if (m_albumMerken)
+        offenesAlbumMerken(false);
     TPexMainForm::closeEvent(event);
 }
 
@@ -1080,6 +1122,7 @@ void Tam_Main::bildDrehen(int grad)
         return;
     // The view shows the file as it is on disk now, turned or not.
     const auto neuZeigen = qScopeGuard([this, bild] {
+        m_browse->FotosNeuLesen();
         foto->setBildDateiname(bild);
         ue_Uebersicht->Modell()->Erneuern(bild);
         fokusZurueck();
@@ -1090,6 +1133,8 @@ void Tam_Main::bildDrehen(int grad)
 void Tam_Main::bildSpeichern(Speicherart art)
 {
     markiertesBildUebernehmen();
+    // A copy saved into the listed day (or over one of its photos) belongs to its list.
+    const auto neuLesen = qScopeGuard([this] { m_browse->FotosNeuLesen(); });
     BildSpeichern(m_ui, art, m_browse->Bild(), m_speicherordner);
 }
 
@@ -1099,9 +1144,11 @@ void Tam_Main::ax_BildLoeschenExecute()
     const QString bild = m_browse->Bild();
     if (bild.isEmpty())
         return;
-    // The view moves on first; the photo list keeps the name until the day is listed again.
+    // The view moves on first; then the list drops the photo, so that no later command
+    // ("Alle Bilder in Kopierliste übernehmen") takes it.
     m_browse->BildVor();
-    InPapierkorb(m_ui, bild);
+    if (InPapierkorb(m_ui, bild))
+        m_browse->FotosNeuLesen();
 }
 
 void Tam_Main::ax_MailToExecute()
@@ -1110,6 +1157,10 @@ void Tam_Main::ax_MailToExecute()
     const QString bild = m_browse->Bild();
     if (bild.isEmpty())
         return;
+    if (m_arbeitsordner.isEmpty()) {
+        Meldung(m_ui, QStringLiteral("Das Arbeitsverzeichnis konnte nicht erstellt werden."));
+        return;
+    }
     BildAnEmail(m_ui, bild, int(m_browse->Fotos().indexOf(bild)), m_browse->TagesTitel(), m_arbeitsordner,
         QStandardPaths::findExecutable(QStringLiteral("xdg-email")));
 }

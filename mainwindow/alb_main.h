@@ -6,6 +6,9 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -110,6 +113,8 @@ public:
     QPushButton *bb_kelAlbumHTML = nullptr;
     QPushButton *bb_kelAlbumGalleria = nullptr;
     QTimer *Timer = nullptr;
+    // Under "Keine Fotos gefunden": how to begin.
+    QLabel *la_ErsteSchritte = nullptr;
 
     // Commands (names as in the command table).
     QAction *ax_JahrZur, *ax_TagZur, *ax_BildZur, *ax_BildVor, *ax_TagVor, *ax_JahrVor;
@@ -167,6 +172,17 @@ private:
     void copyLabelSetzen();
     void albumLaden();
     void albumZwischenspeichern();
+    // False, after a message, when the album's name leaves no room for its temporary copies.
+    bool albumNamePruefen(const QString &pfad);
+    // The copy list left unsaved in the album's temporary file (alb_kopierlistesicherung.cpp):
+    // the open album is remembered in the settings while it is open; at the next start, and
+    // when an album is opened, a temporary file with changes is offered back.
+    void offenesAlbumMerken(bool offen);
+    bool albumTempAnbieten();
+    void unterbrocheneKopierlisteAnbieten();
+    // First steps, key help areas and Esc of the windows beside (alb_orientierung.cpp).
+    void orientierungEinrichten();
+    void ersteSchritteZeigen();
     void ax_ExportTitelToTxtExecute();
     void bildDrehen(int grad);
     void bildSpeichern(Speicherart art);
@@ -191,11 +207,15 @@ private:
     QString m_grundpfad;
     QString m_albumordner;
     QString m_speicherordner;
+    // This run's own work folder (0700, a unique name): no other user or run shares it, and
+    // only it is removed at the end.
+    std::unique_ptr<QTemporaryDir> m_arbeit;
     QString m_arbeitsordner;
     QString m_jpegtranDatei;
     QString m_startAlbum;
     QString m_albumDatei;
     bool m_albumGeaendert = false;
+    bool m_albumMerken = false;
     TkelAlbumSpiegel m_albumSpiegel;
     QString m_titelExportDatei;
     QString m_dropboxOrdner;

@@ -92,6 +92,8 @@ Tam_ParGlobal::Tam_ParGlobal(TkelUiServices &ui, QWidget *parent)
 
     auto *grund = new QVBoxLayout(gb_Grund);
     grund->addWidget(ED_GRUNDPFAD);
+    // On a first start the base folder is typed as often as it is picked.
+    ED_GRUNDPFAD->Combo()->setFreieEingabe(true);
 
     auto *schalter = new QHBoxLayout;
     schalter->addWidget(cx_GrosseFotosAnpassen);
@@ -224,6 +226,8 @@ void Tam_ParGlobal::done(int ergebnis)
 
 bool Tam_ParGlobal::SpeichernErlaubt()
 {
+    // A folder typed in full counts as much as one picked with "...".
+    ED_GRUNDPFAD->GetipptesVerzeichnisUebernehmen();
     // Without a base folder the year folders would be created relative to the working folder.
     if (Grundpfad().isEmpty() || QFileInfo(Grundpfad()).isRelative()) {
         Fehlermeldung(m_ui, QStringLiteral("Bitte wählen Sie ein Grundverzeichnis aus."));

@@ -3,6 +3,7 @@
 #include "widgets/pexedit.h"
 #include "widgets/pexform.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QGroupBox>
 #include <QPointer>
@@ -24,6 +25,14 @@ Tam_TitelEingabe::Tam_TitelEingabe(QWidget *parent)
     auto *rahmen = new QVBoxLayout(gb_Titel);
     rahmen->setContentsMargins(6, 4, 6, 6);
     rahmen->addWidget(ed_Titel);
+
+    // The one field is all there is to fill in: Return saves, as F2 does, instead of moving
+    // on to the buttons.
+    connect(this, &Td_FormF2::OnTestReturn, this, [this](QWidget *control, bool &erlauben) {
+        if (control == ed_Titel)
+            erlauben = false;
+    });
+    connect(ed_Titel, &QLineEdit::returnPressed, ax_OK, &QAction::trigger);
 
     resize(473, 118);
 }

@@ -450,8 +450,16 @@ void Tam_Suche::Kopieren(TkelSuchKopie art)
     VerzeichnisErstellen(ziel, nullptr);
     if (!VerzeichnisWaehlen(m_ui, ziel))
         return;
-    Belegt b(m_beschaeftigt);
-    SuchtrefferKopieren(*m_index, art, MitSchraegstrich(ziel), *m_meter);
+    // The run walks the whole index; afterwards the grid stands on the first record, also
+    // when the run was cancelled or failed.
+    try {
+        Belegt b(m_beschaeftigt);
+        SuchtrefferKopieren(*m_index, art, MitSchraegstrich(ziel), *m_meter);
+    } catch (...) {
+        ersteZeileWaehlen();
+        throw;
+    }
+    ersteZeileWaehlen();
 }
 
 Tam_Suche *am_Suche(TkelUiServices &ui, const QDate &arbeitsdatum)

@@ -62,10 +62,13 @@ int Jahreszahl(const QString &name)
     return ok ? jahr : 0;
 }
 
-// A path from a file that may come from elsewhere: relative, below the base folder.
+// A path from a file that may come from elsewhere: relative, below the base folder, a year
+// folder and a day folder (the piece of a record that a line break inside its title cut off
+// has no such Pfad).
 bool PfadUnbedenklich(const QString &pfad)
 {
-    if (pfad.isEmpty() || pfad.startsWith(QLatin1Char('/')))
+    if (pfad.isEmpty() || pfad.startsWith(QLatin1Char('/')) || pfad.endsWith(QLatin1Char('/'))
+        || !pfad.contains(QLatin1Char('/')))
         return false;
     const QStringList teile = pfad.split(QLatin1Char('/'));
     for (const QString &teil : teile) {
@@ -73,6 +76,23 @@ bool PfadUnbedenklich(const QString &pfad)
             return false;
     }
     return true;
+}
+
+// Titles and search terms are compared in one Unicode form: a title typed on a system that
+// stores "ü" as "u" + combining diaeresis must match the term "müller", and the other way round.
+QString Vergleichsform(const QString &text)
+{
+    return Grossbuchstaben(text.normalized(QString::NormalizationForm_C)).normalized(QString::NormalizationForm_C);
+}
+
+// The Pfad of a line: this program writes it with '/', the program on the other system with
+// '\', which never holds a '/'. So '\' is a separator only in a Pfad without '/', and a day
+// folder whose name holds a '\' reads back as itself.
+QString PfadLesen(const QString &wert)
+{
+    if (wert.contains(QLatin1Char('/')))
+        return wert;
+    return QString(wert).replace(QLatin1Char('\\'), QLatin1Char('/'));
 }
 
 bool GanzeZahl(const QString &text, int &zahl)
@@ -164,7 +184,7 @@ QString TkelSuchIndex::IndexDatei() const
 void TkelSuchIndex::Vorbereiten(TkelSuchSatz &satz)
 {
     satz.titel = TitelKappen(satz.titel);
-    satz.titelGross = Grossbuchstaben(satz.titel);
+    satz.titelGross = Vergleichsform(satz.titel);
     satz.datumText = DatumText(satz.datum);
 }
 
@@ -347,18 +367,25 @@ bool TkelSuchIndex::Dekodieren(const QStringList &zeilen, QVector<TkelSuchSatz> 
         const QString &zeile = zeilen.at(z);
         if (zeile.isEmpty())
             continue;
-        const QStringList werte = zeile.split(QLatin1Char('\t'));
-        // A record broken by a tab or line break inside a value has the wrong number of
-        // fields; it is skipped rather than read into the wrong columns.
-        if (werte.size() != spalten.size())
-            continue;
+        QStringList werte = zeile.split(QLatin1Char('\t'));
+        // Values missing at the end (an editor that stripped the trailing tab of the empty
+        // Gefunden) are empty. Extra values are tolerated only when empty: a non-empty one
+        // means a tab inside a value shifted the columns, and the record is skipped rather
+        // than read into the wrong fields.
+        if (werte.size() > spalten.size()) {
+            const bool nurLeere = std::all_of(werte.cbegin() + spalten.size(), werte.cend(),
+                [](const QString &w) { return w.isEmpty(); });
+            if (!nurLeere)
+                continue;
+            werte.erase(werte.begin() + spalten.size(), werte.end());
+        }
         TkelSuchSatz satz;
         bool gut = true;
         for (qsizetype i = 0; i < werte.size() && gut; ++i) {
             const QString &wert = werte.at(i);
             switch (spalten.at(i)) {
             case kPfad:
-                satz.pfad = QString(wert).replace(QLatin1Char('\\'), QLatin1Char('/'));
+                satz.pfad = PfadLesen(wert);
                 break;
             case kJahr:
                 gut = wert.isEmpty() || GanzeZahl(wert, satz.jahr);
@@ -434,7 +461,7 @@ bool TkelSuchIndex::Suchen(const QString &text, TkelFortschritt &meter)
 {
     QStringList begriffe = Begriffe(text);
     for (QString &b : begriffe)
-        b = Grossbuchstaben(b);
+        b = Vergleichsform(b);
     int fertig = 0;
     bool gestartet = false;
     {

@@ -125,7 +125,10 @@ public:
     // The file format: header line and one line per record, encoded as the program's text
     // files (Windows-1252 or UTF-8 with BOM, CR LF).
     static QByteArray Kodieren(const QVector<TkelSuchSatz> &saetze);
-    // The records of the file's lines; false when the first line names no Pfad column.
+    // The records of the file's lines; false when the first line names no Pfad column. Values
+    // missing at the end of a line are empty, extra empty ones are ignored; a line with extra
+    // values that are not empty, or whose Pfad names no year and day folder, is skipped. A
+    // backslash is a separator only in a Pfad without '/' (written on Windows).
     static bool Dekodieren(const QStringList &zeilen, QVector<TkelSuchSatz> &saetze);
 
     // Empties the index without touching the file or the remembered base folder.

@@ -40,6 +40,8 @@ private slots:
         datei(QStringLiteral("2012/20120315 Urlaub/Bäder Čapek.jpg"));
         datei(QStringLiteral("2012/20120316/IMG_9.JPG"));
         datei(QStringLiteral("2012/20120316/Grüße.jpg"));
+        datei(QStringLiteral("2012/20120316/Foto\\1.jpg"));
+        datei(QStringLiteral("2012/20120317 A\\B/c.jpg"));
         QDir().mkpath(m_basis + QLatin1String("2012/20120316/ordner.jpg"));
         QDir().mkpath(m_tmp.path() + QLatin1String("/alben"));
     }
@@ -119,6 +121,10 @@ private slots:
             18) << QStringList {};
         QTest::newRow("lange zeile") << QByteArray(200000, 'x') + "\r\n2011/20110101/a.jpg"
                                      << QStringList { "2011/20110101/a.jpg" };
+        // What this program wrote reads back as itself, a backslash in a name included.
+        QTest::newRow("backslash im namen")
+            << QByteArray("2012/20120316/Foto\\1.jpg\r\n2012/20120317 A\\B/c.jpg\r\n")
+            << QStringList { "2012/20120316/Foto\\1.jpg", "2012/20120317 A\\B/c.jpg" };
         QTest::newRow("verlaesst grundpfad")
             << QByteArray("../../../../../../../../etc/hostname\r\n2011/../2011/20110101/a.jpg\r\n")
             << QStringList { "/etc/hostname", "2011/20110101/a.jpg" };

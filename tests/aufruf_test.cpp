@@ -2,6 +2,7 @@
 #include "tests/common/kel_test.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 
 class AufrufTest : public QObject
@@ -89,6 +90,67 @@ private slots:
         // A top-level name that exists on every Linux system.
         QCOMPARE(int(AufrufLesen({ QStringLiteral("/tmp") }).art), int(Aufrufart::Starten));
         QCOMPARE(int(AufrufLesen({ QStringLiteral("/gibtsnichtkelalbum") }).art), int(Aufrufart::Fehler));
+    }
+
+    void ohneQtSchalter_data()
+    {
+        QTest::addColumn<QStringList>("argumente");
+        QTest::addColumn<QStringList>("rest");
+        QTest::newRow("value as next argument")
+            << QStringList { "-platform", "offscreen", "--foo" } << QStringList { "--foo" };
+        QTest::newRow("value after =") << QStringList { "-style=Fusion", "/8X6" } << QStringList { "/8X6" };
+        QTest::newRow("two dashes") << QStringList { "--platform", "xcb", "--display", ":1", "a.kelAlbum" }
+                                    << QStringList { "a.kelAlbum" };
+        QTest::newRow("alone") << QStringList { "-reverse", "-widgetcount", "-x" } << QStringList { "-x" };
+        QTest::newRow("after -- nothing is Qt's")
+            << QStringList { "--", "-platform", "x" } << QStringList { "--", "-platform", "x" };
+        QTest::newRow("own switches stay") << QStringList { "--help", "--demo", "--version", "-h" }
+                                           << QStringList { "--help", "--demo", "--version", "-h" };
+    }
+
+    void ohneQtSchalter()
+    {
+        QFETCH(QStringList, argumente);
+        QFETCH(QStringList, rest);
+        QCOMPARE(OhneQtSchalter(argumente), rest);
+    }
+
+    void ohneBildschirm_data()
+    {
+        QTest::addColumn<QStringList>("argumente");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("ausgabe");
+        QTest::addColumn<QString>("fehler");
+        QTest::newRow("--help") << QStringList { "--help" } << 0 << "Aufruf: kelalbum" << "";
+        QTest::newRow("-h") << QStringList { "-h" } << 0 << "Aufruf: kelalbum" << "";
+        QTest::newRow("--version") << QStringList { "--version" } << 0 << "kelAlbum 9.30" << "";
+        QTest::newRow("--foo") << QStringList { "--foo" } << 2 << "" << "unbekannter Schalter „--foo“";
+        QTest::newRow("mistyped /Projet=") << QStringList { "/Projet=x" } << 2 << "" << "unbekannter Schalter";
+        QTest::newRow("Qt's option before an unknown one")
+            << QStringList { "-style", "Fusion", "-q" } << 2 << "" << "unbekannter Schalter „-q“";
+    }
+
+    // Answered before a window system is asked for: without a display the program must not
+    // abort inside Qt.
+    void ohneBildschirm()
+    {
+        QFETCH(QStringList, argumente);
+        QFETCH(int, code);
+        QFETCH(QString, ausgabe);
+        QFETCH(QString, fehler);
+        QProcess p;
+        QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+        for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+            umgebung.remove(QLatin1String(name));
+        p.setProcessEnvironment(umgebung);
+        p.start(QStringLiteral(KEL_PROGRAMM), argumente);
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        const QString aus = QString::fromUtf8(p.readAllStandardOutput());
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(p.exitCode() == code, qPrintable(QString::number(p.exitCode()) + QLatin1Char(' ') + err));
+        QVERIFY2(ausgabe.isEmpty() ? aus.isEmpty() : aus.startsWith(ausgabe), qPrintable(aus));
+        QVERIFY2(fehler.isEmpty() ? err.isEmpty() : err.contains(fehler), qPrintable(err));
     }
 
     void texte()

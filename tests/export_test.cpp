@@ -114,6 +114,8 @@ private slots:
     void zwischenbilder_data();
     void zwischenbilder();
     void zweiterLauf();
+    void abwechselndeTage_data();
+    void abwechselndeTage();
     void leereListe();
     void fehlendeQuelle();
     void verzeichnisFehlt();
@@ -351,6 +353,37 @@ void ExportTest::zweiterLauf()
     }
 }
 
+void ExportTest::abwechselndeTage_data()
+{
+    QTest::addColumn<bool>("ueberschreiben");
+    QTest::addColumn<int>("karten");
+    QTest::newRow("existing card kept") << false << 1;
+    QTest::newRow("overwrite") << true << 2;
+}
+
+// Days that alternate in the list: each day keeps one card; a card from before stays unless
+// "überschreiben" is ticked.
+void ExportTest::abwechselndeTage()
+{
+    QFETCH(bool, ueberschreiben);
+    QFETCH(int, karten);
+    Archiv archiv;
+    archiv.liste.move(2, 1); // 24th, 25th, 24th
+    TexportAuftrag a = archiv.auftrag(TexportModus::MitZwischenbild);
+    a.ueberschreiben = ueberschreiben;
+    const QString t = a.Zielverzeichnis();
+    QDir().mkpath(t);
+    kelDateiSchreiben(t + QStringLiteral("2019_12_24.jpg"), "von Hand");
+    FakeUiServices ui;
+    const TexportErgebnis e = Kopierlauf(a, ui);
+    QCOMPARE(dateienUnter(t),
+        QStringList({ "2019_12_24.jpg", "2019_12_25.jpg", "IMG_0001.JPG", "IMG_0001_2.JPG", "IMG_0002.JPG" }));
+    QCOMPARE(e.karten, karten);
+    QCOMPARE(e.umbenannt, 1);
+    QCOMPARE(kelDateiLesen(t + QStringLiteral("2019_12_24.jpg")) == QByteArray("von Hand"), !ueberschreiben);
+    QCOMPARE(kelDateiLesen(t + QStringLiteral("IMG_0002.JPG")), kelDateiLesen(archiv.liste.at(2).key));
+}
+
 void ExportTest::leereListe()
 {
     for (int modus = 0; modus <= 6; ++modus) {
@@ -464,13 +497,13 @@ void ExportTest::fensterSeite1()
     QCOMPARE(fenster.windowTitle(), QStringLiteral("Export"));
     QCOMPARE(fenster.rg_Modus->title(), QStringLiteral("Wie soll kopiert werden?"));
     const QStringList texte = {
-        "Alle Dateien in (zielverzeichnis\\vorsilbe\\bild_xxxx.jpg)",
-        "Alle Dateien in (zielverzeichnis\\vorsilbe\\originalname)",
-        "Alle Dateien in (zielverzeichnis\\vorsilbe\\originalname) mit Zwischenbild",
+        "Alle Dateien in (zielverzeichnis/vorsilbe/bild_xxxx.jpg)",
+        "Alle Dateien in (zielverzeichnis/vorsilbe/originalname)",
+        "Alle Dateien in (zielverzeichnis/vorsilbe/originalname) mit Zwischenbild",
         "Alle Datein wie Quelldateistruktur",
-        "Alle Dateien in (zielverzeichnis\\vorsilbe\\jjjj_mm_tt_ii_Titelnamen.jpg) ",
-        "Alle Dateien in (zielverzeichnis\\vorsilbe\\vorsilbe_xx.jpg) und als Brandelstring ins Clipboard",
-        "Alle Dateien in (zielverzeichnis\\vorsilbe\\vorsilbe_xx.jpg) und als Texylstring ins Clipboard",
+        "Alle Dateien in (zielverzeichnis/vorsilbe/jjjj_mm_tt_ii_Titelnamen.jpg) ",
+        "Alle Dateien in (zielverzeichnis/vorsilbe/vorsilbe_xx.jpg) und als Brandelstring ins Clipboard",
+        "Alle Dateien in (zielverzeichnis/vorsilbe/vorsilbe_xx.jpg) und als Texylstring ins Clipboard",
     };
     QCOMPARE(fenster.rg_Modus->Items(), texte);
     QCOMPARE(fenster.rg_Modus->ItemIndex(), 2);
@@ -484,6 +517,18 @@ void ExportTest::fensterSeite1()
     QCOMPARE(fenster.wz_Export->ActivePage(), fenster.ts_Einstellungen);
     QCOMPARE(fenster.wz_Export->BtnNext().Knopf()->text(), QStringLiteral("&Weiter >"));
     QCOMPARE(fenster.wz_Export->Statuszeile()->text(), QStringLiteral("Seite 1 von 2"));
+
+    // Every mode text is shown whole inside the window.
+    fenster.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+    for (int i = 0; i < texte.size(); ++i) {
+        const QRadioButton *b = fenster.rg_Modus->Button(i);
+        QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(texte.at(i)));
+        QVERIFY2(b->height() >= b->sizeHint().height(), qPrintable(texte.at(i)));
+        // Not cut by the group, the page or the window either.
+        QCOMPARE(b->visibleRegion().boundingRect(), b->rect());
+    }
+    fenster.hide();
 }
 
 // The prefix comes from the album's name; an unsafe one is corrected with a message and the

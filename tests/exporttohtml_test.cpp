@@ -159,6 +159,7 @@ private slots:
     void schreibgeschuetzt();
     void seiteNichtSchreibbar();
     void fensterSeite1();
+    void fensterOeffnetAufSeite1();
     void fensterEinstellungen();
     void fensterAbbruch();
     void ausDerKopierliste();
@@ -634,6 +635,29 @@ void ExportToHtmlTest::fensterSeite1()
     fenster.ExportStarten(QStringLiteral("/archiv/"), {}, QStringLiteral("/alben/Urlaub Rügen.kelAlbum"));
     QVERIFY(gelaufen);
     QVERIFY(!fenster.isVisible());
+}
+
+// Each opening starts on page 1, whichever page the last one was closed on.
+void ExportToHtmlTest::fensterOeffnetAufSeite1()
+{
+    QTemporaryDir dir;
+    FakeUiServices ui;
+    Tam_ExportToHTML fenster(ui);
+    QList<TpexWizardPage *> seiten;
+    for (int mal = 0; mal < 2; ++mal) {
+        QTimer::singleShot(0, &fenster, [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(fenster.isVisible(), 5000);
+            const auto schliessen = qScopeGuard([&] { fenster.wz_HTML->BtnCancel().Knopf()->click(); });
+            seiten << fenster.wz_HTML->ActivePage();
+            fenster.ed_Ziel->AddDirectory(dir.path());
+            fenster.ed_Ziel->SetDirectory(dir.path());
+            fenster.wz_HTML->BtnNext().Knopf()->click();
+            QCOMPARE(fenster.wz_HTML->ActivePage(), fenster.ts_Erzeugen);
+        });
+        fenster.ExportStarten(dir.path(), {}, QStringLiteral("/alben/Urlaub.kelAlbum"));
+    }
+    QCOMPARE(seiten, QList<TpexWizardPage *>({ fenster.ts_Einstellungen, fenster.ts_Einstellungen }));
+    QVERIFY(ui.boxes.isEmpty());
 }
 
 // Title, target folder and the overwrite boxes are remembered; the sizes are not.

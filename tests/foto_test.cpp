@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QBuffer>
 #include <QDirIterator>
+#include <QImageIOHandler>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QMenu>
@@ -382,8 +383,8 @@ void FotoTest::tastenUndKlick()
 
 void FotoTest::echteFotos()
 {
-    // Every photo of the sample folder either shows with its stored size (EXIF orientation is
-    // not applied) or fails cleanly; most of them must show.
+    // Every photo of the sample folder either shows with its upright size (by its EXIF
+    // orientation, as Qt's reader sees it) or fails cleanly; most of them must show.
     QDirIterator it(kelFotoOrdner(), { QStringLiteral("*.jpg"), QStringLiteral("*.jpeg") }, QDir::Files,
         QDirIterator::Subdirectories);
     int gezeigt = 0, abgelehnt = 0;
@@ -392,6 +393,9 @@ void FotoTest::echteFotos()
         QImageReader referenz(datei);
         referenz.setAutoTransform(false);
         const QSize gespeichert = referenz.size();
+        const QSize aufrecht = referenz.transformation() & QImageIOHandler::TransformationRotate90
+            ? gespeichert.transposed()
+            : gespeichert;
 
         const TkelFotoBild natuerlich = TkelFotoLader::laden(datei, ziel(QSize(20000, 20000), false, true));
         const TkelFotoBild klein = TkelFotoLader::laden(datei, ziel(QSize(320, 240), true, false));
@@ -403,11 +407,11 @@ void FotoTest::echteFotos()
             continue;
         }
         ++gezeigt;
-        QCOMPARE(natuerlich.original, gespeichert);
+        QCOMPARE(natuerlich.original, aufrecht);
         QVERIFY(!natuerlich.eingepasst);
-        QCOMPARE(natuerlich.anzeigeTeil.size(), gespeichert);
+        QCOMPARE(natuerlich.anzeigeTeil.size(), aufrecht);
         QVERIFY(klein.eingepasst);
-        QCOMPARE(klein.anzeige.size(), BildEinpassen(gespeichert, QSize(320, 240), 5).size());
+        QCOMPARE(klein.anzeige.size(), BildEinpassen(aufrecht, QSize(320, 240), 5).size());
     }
     QVERIFY2(gezeigt >= 80, qPrintable(QString::number(gezeigt)));
     QVERIFY(abgelehnt <= 3);

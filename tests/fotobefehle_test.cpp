@@ -4,23 +4,25 @@
 #include "framework/ke7_sys.h"
 #include "framework/pex_ini.h"
 #include "framework/pex_inishared.h"
+#include "imaging/ke7_drehen.h"
+#include "imaging/ke7_exif.h"
 #include "imaging/ke7_foto.h"
 #include "imaging/ke7_grafik.h"
 #include "imaging/ke7_jpeg.h"
 #include "mainwindow/alb_browse.h"
-#include "imaging/ke7_drehen.h"
-#include "imaging/ke7_exif.h"
 #include "mainwindow/alb_fotobefehle.h"
-#include "transfer/alb_tageskopie.h"
 #include "mainwindow/alb_main.h"
 #include "tests/common/fakeuiservices.h"
 #include "tests/common/kel_test.h"
+#include "transfer/alb_tageskopie.h"
+#include "widgets/ke7_keylistbox.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QListWidget>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -138,15 +140,18 @@ private slots:
     void drehenMitJpegtran_data()
     {
         QTest::addColumn<int>("grad");
-        QTest::newRow("right") << 90;
-        QTest::newRow("left") << 270;
+        QTest::addColumn<QStringList>("transformation"); // of the stored pixels
+        QTest::newRow("right") << 90 << QStringList({ "-rotate", "180" });
+        QTest::newRow("left") << 270 << QStringList();
     }
 
-    // The real tool: the pixels are the lossless turn, the EXIF block stays (date taken,
-    // camera), the orientation becomes 1 and the photo keeps its mode.
+    // The real tool: the pixels are the lossless turn of what the user sees (the photo stood
+    // upright by its orientation 6, then turned), the EXIF block stays (date taken, camera),
+    // the orientation becomes 1 and the photo keeps its mode.
     void drehenMitJpegtran()
     {
         QFETCH(int, grad);
+        QFETCH(QStringList, transformation);
         const QString o = ordner(QStringLiteral("drehen mit blanks"));
         const QString bild = o + QStringLiteral("Iguana mit Blank.jpg");
         QByteArray original = kelDateiLesen(foto(QStringLiteral("Canon_40D.jpg")));
@@ -157,7 +162,8 @@ private slots:
         const QFileDevice::Permissions modus = QFile(bild).permissions();
         const QString referenz = o + QStringLiteral(".referenz.jpg");
         QCOMPARE(QProcess::execute(m_jpegtran,
-                     { "-trim", "-rotate", QString::number(grad), "-outfile", referenz, foto(QStringLiteral("Canon_40D.jpg")) }),
+                     QStringList { "-trim" } + transformation
+                         + QStringList { "-outfile", referenz, foto(QStringLiteral("Canon_40D.jpg")) }),
             0);
 
         FakeUiServices ui;
@@ -181,8 +187,8 @@ private slots:
     {
         QTest::addColumn<QString>("bildName");
         QTest::addColumn<int>("grad");
-        for (const char *name : { "Canon_PowerShot_S40.jpg", "Nikon_COOLPIX_P1.jpg", "Canon_40D.jpg",
-                 "Fujifilm_FinePix_E500.jpg" }) {
+        for (const char *name :
+            { "Canon_PowerShot_S40.jpg", "Nikon_COOLPIX_P1.jpg", "Canon_40D.jpg", "Fujifilm_FinePix_E500.jpg" }) {
             QTest::addRow("%s right", name) << QString::fromLatin1(name) << 90;
             QTest::addRow("%s left", name) << QString::fromLatin1(name) << 270;
         }
@@ -537,6 +543,33 @@ private slots:
         QCOMPARE(meter.beendet, 1);
     }
 
+    // Names that agree far beyond any shortened work-file name: two workers at a time still
+    // give every photo its own copy.
+    void tagKopierenLangeGleicheNamen()
+    {
+        const QString tag = ordner(QStringLiteral("lang/20120315"));
+        const QString vorne = QString(104, QLatin1Char('x'));
+        const QStringList quellen = kZehn.mid(0, 4);
+        QStringList fotos;
+        for (int i = 0; i < quellen.size(); ++i) {
+            const QString pfad = tag + vorne + QLatin1Char('_') + QString::number(i) + QStringLiteral(".jpg");
+            kopieren(foto(quellen.at(i)), pfad);
+            fotos << pfad;
+        }
+        const QString einzeln = ordner(QStringLiteral("lang/einzeln"));
+        const QString ziel = ordner(QStringLiteral("lang/ziel"));
+        FakeUiServices ui;
+        TkelFortschrittStumm meter;
+        QCOMPARE(TagKopieren(ui, meter, fotos, ziel, 2), 4);
+        QCOMPARE(inhalt(ziel).size(), 4);
+        for (const QString &f : fotos) {
+            const QString name = QFileInfo(f).fileName();
+            JpegVerkleinern(f, einzeln + name, 1920, 1280);
+            QVERIFY2(kelDateiLesen(ziel + name) == kelDateiLesen(einzeln + name), qPrintable(name));
+        }
+        QVERIFY(ui.boxes.isEmpty());
+    }
+
     void tagKopierenFehler_data()
     {
         QTest::addColumn<QString>("fall");
@@ -761,6 +794,21 @@ private slots:
         const QString papierkorb = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
             + QStringLiteral("/Trash/files/b.jpg");
         QVERIFY2(QFileInfo::exists(papierkorb), qPrintable(papierkorb));
+        // The day's list no longer holds it, so the copy list cannot take it.
+        QCOMPARE(w->Browse().Fotos(), QStringList({ tag + QStringLiteral("a.jpg"), tag + QStringLiteral("c.jpg") }));
+        QCOMPARE(w->Browse().FotoIndex(), 1);
+        QCOMPARE(w->lb_Fotos->count(), 2);
+        ui.dateiAntworten.enqueue(ablage + QStringLiteral("Tag.kelAlbum"));
+        w->ax_AlleBilderAuswaehlen->trigger();
+        QCOMPARE(w->lb_copy->KeyList(), QStringList({ tag + QStringLiteral("a.jpg"), tag + QStringLiteral("c.jpg") }));
+        // A copy saved into the day is listed at once, and the view stays where it was.
+        ui.dateiAntworten.enqueue(tag + QStringLiteral("c2.jpg"));
+        w->ax_SaveAs->trigger();
+        QCOMPARE(w->Browse().Fotos(),
+            QStringList(
+                { tag + QStringLiteral("a.jpg"), tag + QStringLiteral("c.jpg"), tag + QStringLiteral("c2.jpg") }));
+        QCOMPARE(w->Browse().FotoIndex(), 1);
+        QCOMPARE(w->Browse().Bild(), tag + QStringLiteral("c.jpg"));
 
         w.reset();
         QCOMPARE(TpexIniFile(IniFolder() + ProjektIniDateiName(kProjekt))

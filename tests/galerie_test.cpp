@@ -4,6 +4,7 @@
 // cancel, and the dialog's page 1.
 #include "common/fakeuiservices.h"
 #include "common/kel_test.h"
+#include "framework/ke7_error.h"
 #include "framework/ke7_parameterwerte.h"
 #include "framework/ke7_str.h"
 #include "framework/ke7_sys.h"
@@ -34,7 +35,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -134,6 +137,9 @@ private slots:
     void vorlageBinaer();
     void zielSchreibgeschuetzt();
     void fotoVerschwunden();
+    void fotoGewechselt();
+    void malihuErstesBildUnlesbar();
+    void volleFestplatte();
     void titelBoese();
     void abbruch();
     void dialogSeite1();
@@ -529,11 +535,111 @@ void GalerieTest::fotoVerschwunden()
     QVERIFY(links[0].contains(QStringLiteral("b_0001.jpg")));
     QVERIFY(links[1].contains(QStringLiteral("b_0003.jpg")));
     QCOMPARE(dateienUnter(fx.ziel + QStringLiteral("Sommer")),
-        QStringList({ "bilder/b_0001.jpg", "bilder/b_0003.jpg", "thumbs/t_0001.jpg", "thumbs/t_0003.jpg" }));
+        QStringList({ ".kelalbum_bilder", "bilder/b_0001.jpg", "bilder/b_0003.jpg", "thumbs/t_0001.jpg",
+            "thumbs/t_0003.jpg" }));
 }
 
 // A title with quotes, a script element, tabs and 5,000 characters: encoded in every place,
 // the page whole, the name untouched.
+// The copy list changes from A to B alone: picture 1 shows B now, although overwriting is off,
+// and a run with nothing changed makes nothing.
+void GalerieTest::fotoGewechselt()
+{
+    Fixture fx(2);
+    FakeUiServices ui;
+    TgalerieAuftrag a = fx.auftrag();
+    a.fotos = { fx.fotos[0] };
+    GalerieErzeugen(a, ui);
+    a.fotos = { fx.fotos[1] };
+    TgalerieErgebnis e = GalerieErzeugen(a, ui);
+    QCOMPARE(e.bilder, 1);
+    QCOMPARE(e.thumbs, 1);
+    const QString bild = a.Bilderordner() + QStringLiteral("b_0001.jpg");
+    const QString thumb = a.Thumbordner() + QStringLiteral("t_0001.jpg");
+    QTemporaryDir tmp;
+    JpegVerkleinern(fx.fotos[1], tmp.path() + QStringLiteral("/b.jpg"), a.bildBreite, a.bildHoehe);
+    JpegVerkleinern(fx.fotos[1], tmp.path() + QStringLiteral("/t.jpg"), a.thumbBreite, a.thumbHoehe);
+    QCOMPARE(kelDateiLesen(bild), kelDateiLesen(tmp.path() + QStringLiteral("/b.jpg")));
+    QCOMPARE(kelDateiLesen(thumb), kelDateiLesen(tmp.path() + QStringLiteral("/t.jpg")));
+    e = GalerieErzeugen(a, ui);
+    QCOMPARE(e.bilder, 0);
+    QCOMPARE(e.thumbs, 0);
+    // The photo is changed in place (same name): made again too.
+    QFile::remove(fx.fotos[1]);
+    QVERIFY(QFile::copy(kelFotoOrdner() + QStringLiteral("/Kodak_CX7530.jpg"), fx.fotos[1]));
+    e = GalerieErzeugen(a, ui);
+    QCOMPARE(e.bilder, 1);
+    // The record in the published folder names no local path.
+    QVERIFY(!kelDateiLesen(a.Wurzel() + a.name + QStringLiteral("/.kelalbum_bilder")).contains(fx.dir.path().toUtf8()));
+    QVERIFY(ui.boxes.isEmpty());
+}
+
+// The Malihu first picture is the first photo that really got a picture.
+void GalerieTest::malihuErstesBildUnlesbar()
+{
+    Fixture fx(3);
+    FakeUiServices ui;
+    kelDateiSchreiben(fx.fotos[0], "kein JPEG");
+    TgalerieAuftrag a = fx.auftrag();
+    a.vorlage = DatenOrdner(QStringLiteral("Templates/kelTemplate_Malihu.html"));
+    Bericht bericht;
+    const TgalerieErgebnis e = GalerieErzeugen(a, ui, bericht.rueck());
+    QCOMPARE(e.fehlend, 1);
+    const QStringList bgimg = zeilenVon(e.seiten.value(0)).filter(QStringLiteral("id=\"bgimg\""));
+    QCOMPARE(bgimg.size(), 1);
+    QVERIFY2(bgimg[0].startsWith(QStringLiteral("  <img src=\"./Sommer/bilder/b_0002.jpg\"")), qPrintable(bgimg[0]));
+    QVERIFY(QFile::exists(a.Bilderordner() + QStringLiteral("b_0002.jpg")));
+}
+
+// A picture the disk does not take stops the run with the reason; no page is replaced by one
+// that lacks the photo.
+void GalerieTest::volleFestplatte()
+{
+    if (::geteuid() != 0)
+        QSKIP("mounting a small file system needs root");
+    Fixture fx(2);
+    const QString platte = fx.dir.path() + QStringLiteral("/platte/");
+    QDir().mkpath(platte);
+    if (::mount("tmpfs", QFile::encodeName(platte).constData(), "tmpfs", 0, "size=4m,mode=0755") != 0)
+        QSKIP("no tmpfs can be mounted here");
+    const auto aushaengen = qScopeGuard([&] { ::umount2(QFile::encodeName(platte).constData(), MNT_DETACH); });
+    for (const QString &foto : std::as_const(fx.fotos)) {
+        QFile::remove(foto);
+        QVERIFY(QFile::copy(kelFotoOrdner() + QStringLiteral("/Reconyx_HC500_Hyperfire.jpg"), foto));
+    }
+    FakeUiServices ui;
+    TgalerieAuftrag a = fx.auftrag();
+    a.ziel = platte;
+    a.bildBreite = 1600;
+    a.bildHoehe = 1200;
+    const TgalerieErgebnis erst = GalerieErzeugen(a, ui);
+    QCOMPARE(erst.bilder, 2);
+    const QString seite = erst.seiten.value(0);
+    const QByteArray vorher = kelDateiLesen(seite);
+    QVERIFY(QFileInfo(a.Bilderordner() + QStringLiteral("b_0001.jpg")).size() > 60 * 1024);
+
+    // Full up to 40 KB: the page would fit, a picture does not.
+    {
+        QFile f(platte + QStringLiteral(".voll"));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'x');
+        while (f.write(block) == block.size()) { }
+        QVERIFY(f.resize(f.size() - 40 * 1024));
+    }
+    a.bilderUeberschreiben = true;
+    Bericht bericht;
+    QString meldung;
+    try {
+        GalerieErzeugen(a, ui, bericht.rueck());
+    } catch (const TkelFehler &f) {
+        meldung = f.text();
+    }
+    QVERIFY2(meldung.contains(QStringLiteral("nicht genügend Speicherplatz")), qPrintable(meldung));
+    QCOMPARE(kelDateiLesen(seite), vorher);
+    QVERIFY(bericht.zeilen.filter(QStringLiteral("Fehlt:")).isEmpty());
+    QVERIFY(ui.boxes.isEmpty());
+}
+
 void GalerieTest::titelBoese()
 {
     Fixture fx(1);
@@ -718,7 +824,7 @@ void GalerieTest::ausDerKopierliste()
     w.bb_kelAlbumGalleria->click();
     QVERIFY(gelaufen);
     QStringList erwartet
-        = { "weihnachten_am_see.html", "weihnachten_am_see/bilder/b_0001.jpg", "weihnachten_am_see/bilder/b_0002.jpg",
+        = { "weihnachten_am_see.html", "weihnachten_am_see/.kelalbum_bilder", "weihnachten_am_see/bilder/b_0001.jpg", "weihnachten_am_see/bilder/b_0002.jpg",
               "weihnachten_am_see/bilder/b_0003.jpg", "weihnachten_am_see/thumbs/t_0001.jpg",
               "weihnachten_am_see/thumbs/t_0002.jpg", "weihnachten_am_see/thumbs/t_0003.jpg" };
     if (QFileInfo(GalerieJqueryStandard()).isFile())

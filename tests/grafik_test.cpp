@@ -1,4 +1,5 @@
 #include "framework/ke7_error.h"
+#include "imaging/ke7_exif.h"
 #include "imaging/ke7_grafik.h"
 #include "imaging/ke7_jpeg.h"
 #include "tests/common/kel_test.h"
@@ -453,12 +454,13 @@ private slots:
             QTest::newRow(qPrintable(QFileInfo(d).fileName())) << d;
     }
 
-    // The streaming, skipping scaler writes exactly the file a whole-picture decode followed
-    // by nearest-neighbour sampling and the same encoder gives.
+    // The streaming, skipping scaler writes exactly the file a whole-picture decode stood
+    // upright (canon_hdr_NO.jpg has orientation 6) followed by nearest-neighbour sampling and
+    // the same encoder gives.
     void verkleinernGleichtVollDekodierungMitAbtastung()
     {
         QFETCH(QString, datei);
-        const QImage voll = vollDekodieren(datei);
+        const QImage voll = TkelLage(ExifOrientierungLesen(datei)).aufrichten(vollDekodieren(datei));
         const QSize boxen[] = { { 80, 80 }, { 120, 80 }, { 1280, 1280 }, { 1920, 1280 } };
         const QString ziel = pfad(QStringLiteral("identisch.jpg"));
         const QString referenz = pfad(QStringLiteral("referenz.jpg"));
@@ -510,11 +512,14 @@ private slots:
         QCOMPARE(int(uchar(jpeg[sof + 17])), 0x11);
     }
 
-    void hochformatWirdNichtGedreht()
+    void hochformatWirdNachExifAufgerichtetAberDieBoxNieGedreht()
     {
-        // Stored 450 x 600 with EXIF orientation 6: the pixels are taken as stored.
+        // Stored 450 x 600 with EXIF orientation 6: upright it is 600 x 450.
         const QString ziel = pfad(QStringLiteral("hoch.jpg"));
         JpegVerkleinern(foto(QStringLiteral("orientation/landscape_6.jpg")), ziel, 120, 80);
+        QCOMPARE(QImage::fromData(lesen(ziel)).size(), QSize(107, 80));
+        // Stored 600 x 450, upright a portrait photo: limited by the box's height.
+        JpegVerkleinern(foto(QStringLiteral("orientation/portrait_6.jpg")), ziel, 120, 80);
         QCOMPARE(QImage::fromData(lesen(ziel)).size(), QSize(60, 80));
     }
 

@@ -51,10 +51,8 @@ private slots:
             QStringList({ QStringLiteral("<HR>"), QStringLiteral("<FONT SIZE=2>"),
                 QStringLiteral("<P>Letzte Änderung am ") + heute + QStringLiteral(".&nbsp;"),
                 QStringLiteral("<BOLD><font color=000000>") }));
-        const QString link = seite[5];
-        QVERIFY2(link.startsWith(QStringLiteral("Diese Seite wurde erstellt mit kelalbum <A HREF=\"")), qPrintable(link));
-        QVERIFY(link.contains(QStringLiteral(" target=\"_top\">")));
-        QVERIFY(link.endsWith(QStringLiteral("</A>")));
+        // The footer text stays; the publisher's address led nowhere, so there is no link.
+        QCOMPARE(seite[5], QStringLiteral("Diese Seite wurde erstellt mit kelalbum tarnel kelAlbum"));
         QCOMPARE(seite.mid(6),
             QStringList({ QStringLiteral("</BOLD></P>"), QStringLiteral("</FONT>"), QStringLiteral("</BODY>"),
                 QStringLiteral("</HTML>") }));

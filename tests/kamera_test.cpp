@@ -1,17 +1,26 @@
 #include "framework/ke7_error.h"
 #include "framework/ke7_fortschritt.h"
+#include "imaging/ke7_drehen.h"
 #include "tests/common/fakeuiservices.h"
 #include "tests/common/kel_test.h"
 #include "transfer/alb_herunterladen.h"
+#include "widgets/ke7_application.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <cerrno>
+#include <cstdio>
 #include <memory>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,6 +50,35 @@ QStringList alleDateien(const QString &ordner)
     return l;
 }
 
+// The download as the test's child process ("--herunterladen <kamera> <ziel>"), with cx_Del
+// ticked and writes slowed down, so that a kill at a random moment falls inside a copy as often
+// as between two.
+int herunterladenAlsKind(const QString &kamera, const QString &ziel)
+{
+    TkelHerunterladenAuftrag a;
+    a.kamera = kamera;
+    a.ziel = ziel;
+    a.loeschen = true;
+    a.schreiben = [](int fd, const char *daten, size_t laenge) -> ssize_t {
+        QThread::usleep(200);
+        return ::write(fd, daten, std::min<size_t>(laenge, 16 * 1024));
+    };
+    FakeUiServices ui;
+    TkelFortschrittStumm meter;
+    std::printf("bereit\n");
+    std::fflush(stdout);
+    try {
+        return Herunterladen(ui, meter, a).anzahl > 0 ? 0 : 1;
+    } catch (const TkelFehler &) {
+        return 2;
+    }
+}
+
+bool istRoot()
+{
+    return ::geteuid() == 0;
+}
+
 } // namespace
 
 class KameraTest : public QObject
@@ -64,6 +102,8 @@ class KameraTest : public QObject
         }
         zeitSetzen(pfad, zeit(wann));
     }
+
+    QString foto(const QString &name) const { return kelFotoOrdner() + QLatin1Char('/') + name; }
 
     TkelHerunterladenAuftrag auftrag(Datumsform form = Datumsform::JJJJMMTT, bool loeschen = false) const
     {
@@ -190,31 +230,42 @@ private slots:
             QStringList({ "2019/20191224/IMG_0001.JPG", "2019/20191225/IMG_0002.JPG" }));
     }
 
-    // A name already taken in the day folder: by the same photo it is skipped and stays on the
-    // camera; by another photo (a second camera) it comes in under the next free name.
+    // A name already taken in the day folder: by the same shot it is skipped and stays on the
+    // camera; by another photo (a second camera) it comes in under the next free name. The
+    // same shot is the same EXIF capture time and camera model; without EXIF, the same bytes.
     void vorhandenerName_data()
     {
-        QTest::addColumn<int>("fotoImArchiv");
+        QTest::addColumn<QString>("fotoAufKamera");
+        QTest::addColumn<QString>("fotoImArchiv");
         QTest::addColumn<QStringList>("erwartet");
         QTest::addColumn<int>("anzahl");
         QTest::addColumn<bool>("bleibtAufKamera");
-        QTest::newRow("gleicher Inhalt") << 0 << QStringList { "2019/20191224/IMG_0001.JPG" } << 0 << true;
-        QTest::newRow("anderes Foto")
-            << 1 << QStringList { "2019/20191224/IMG_0001.JPG", "2019/20191224/IMG_0001_2.JPG" } << 1 << false;
+        const QStringList zwei = { "2019/20191224/IMG_0001.JPG", "2019/20191224/IMG_0001_2.JPG" };
+        const QStringList eins = { "2019/20191224/IMG_0001.JPG" };
+        QTest::newRow("gleicher Inhalt") << "Canon_40D.jpg" << "Canon_40D.jpg" << eins << 0 << true;
+        QTest::newRow("anderes Foto ohne EXIF") << "Canon_40D.jpg" << "Canon_40D_photoshop_import.jpg" << zwei << 1 << false;
+        QTest::newRow("andere Aufnahmezeit") << "Canon_40D.jpg" << "Nikon_D70.jpg" << zwei << 1 << false;
+        QTest::newRow("beide ohne EXIF, gleiche Bytes")
+            << "PaintTool_sample.jpg" << "PaintTool_sample.jpg" << eins << 0 << true;
+        QTest::newRow("beide ohne EXIF, andere Bytes")
+            << "PaintTool_sample.jpg" << "Canon_40D_photoshop_import.jpg" << zwei << 1 << false;
     }
 
     void vorhandenerName()
     {
-        QFETCH(int, fotoImArchiv);
+        QFETCH(QString, fotoAufKamera);
+        QFETCH(QString, fotoImArchiv);
         QFETCH(QStringList, erwartet);
         QFETCH(int, anzahl);
         QFETCH(bool, bleibtAufKamera);
 
-        kameraDatei(QStringLiteral("IMG_0001.JPG"), QStringLiteral("24.12.2019 14:33"), 0);
-        const QByteArray kamera = kelDateiLesen(m_kamera + QLatin1String("IMG_0001.JPG"));
+        const QString kameraPfad = m_kamera + QLatin1String("IMG_0001.JPG");
+        QVERIFY(QFile::copy(foto(fotoAufKamera), kameraPfad));
+        zeitSetzen(kameraPfad, zeit(QStringLiteral("24.12.2019 14:33")));
+        const QByteArray kamera = kelDateiLesen(kameraPfad);
         QVERIFY(QDir().mkpath(m_ziel + QLatin1String("2019/20191224")));
         const QString vorhanden = m_ziel + QLatin1String("2019/20191224/IMG_0001.JPG");
-        QVERIFY(QFile::copy(m_fotos.at(fotoImArchiv), vorhanden));
+        QVERIFY(QFile::copy(foto(fotoImArchiv), vorhanden));
         const QByteArray alt = kelDateiLesen(vorhanden);
 
         FakeUiServices ui;
@@ -223,17 +274,67 @@ private slots:
         QCOMPARE(e.anzahl, anzahl);
         QCOMPARE(alleDateien(m_ziel), erwartet);
         QCOMPARE(kelDateiLesen(vorhanden), alt);
-        QCOMPARE(QFileInfo::exists(m_kamera + QLatin1String("IMG_0001.JPG")), bleibtAufKamera);
+        QCOMPARE(QFileInfo::exists(kameraPfad), bleibtAufKamera);
         if (erwartet.size() > 1)
             QCOMPARE(kelDateiLesen(m_ziel + erwartet.at(1)), kamera);
 
         // A run with the camera as it was before finds its photo under either name.
         if (!bleibtAufKamera) {
-            kelDateiSchreiben(m_kamera + QLatin1String("IMG_0001.JPG"), kamera);
-            zeitSetzen(m_kamera + QLatin1String("IMG_0001.JPG"), zeit(QStringLiteral("24.12.2019 14:33")));
+            kelDateiSchreiben(kameraPfad, kamera);
+            zeitSetzen(kameraPfad, zeit(QStringLiteral("24.12.2019 14:33")));
             QCOMPARE(Herunterladen(ui, meter, auftrag()).anzahl, 0);
             QCOMPARE(alleDateien(m_ziel), erwartet);
         }
+    }
+
+    // A photo turned in the archive (new bytes, orientation 1) is still the shot on the card:
+    // the next run over the same card copies nothing and, with cx_Del, leaves it on the card;
+    // so does the run after that. Also when the photo came in under the second name.
+    void gedrehtesFoto_data()
+    {
+        QTest::addColumn<bool>("zweiterName"); // another camera's IMG_0001.JPG was there first
+        QTest::addColumn<bool>("loeschen");
+        QTest::newRow("eigener Name, behalten") << false << false;
+        QTest::newRow("eigener Name, löschen") << false << true;
+        QTest::newRow("zweiter Name, löschen") << true << true;
+    }
+
+    void gedrehtesFoto()
+    {
+        QFETCH(bool, zweiterName);
+        QFETCH(bool, loeschen);
+        const QString jpegtran = QStandardPaths::findExecutable(QStringLiteral("jpegtran"));
+        if (jpegtran.isEmpty())
+            QSKIP("jpegtran is not installed");
+
+        const QString kameraPfad = m_kamera + QLatin1String("IMG_0001.JPG");
+        QVERIFY(QFile::copy(foto(QStringLiteral("Canon_40D.jpg")), kameraPfad));
+        zeitSetzen(kameraPfad, zeit(QStringLiteral("24.12.2019 14:33")));
+        QStringList erwartet = { "2019/20191224/IMG_0001.JPG" };
+        if (zweiterName) {
+            QVERIFY(QDir().mkpath(m_ziel + QLatin1String("2019/20191224")));
+            QVERIFY(QFile::copy(foto(QStringLiteral("Nikon_D70.jpg")), m_ziel + erwartet.at(0)));
+            erwartet.append(QStringLiteral("2019/20191224/IMG_0001_2.JPG"));
+        }
+        FakeUiServices ui;
+        TkelFortschrittStumm meter;
+        QCOMPARE(Herunterladen(ui, meter, auftrag()).anzahl, 1);
+        QCOMPARE(alleDateien(m_ziel), erwartet);
+
+        const QString imArchiv = m_ziel + erwartet.constLast();
+        QFile::setPermissions(imArchiv, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        QVERIFY(BildDrehen(ui, jpegtran, imArchiv, 90));
+        const QByteArray gedreht = kelDateiLesen(imArchiv);
+        QVERIFY(gedreht != kelDateiLesen(kameraPfad));
+
+        for (int lauf = 0; lauf < 2; ++lauf) {
+            const TkelHerunterladenErgebnis e = Herunterladen(ui, meter, auftrag(Datumsform::JJJJMMTT, loeschen));
+            QCOMPARE(e.anzahl, 0);
+            QCOMPARE(alleDateien(m_ziel), erwartet);
+            QVERIFY(QFileInfo::exists(kameraPfad));
+            QCOMPARE(kelDateiLesen(imArchiv), gedreht);
+        }
+        QVERIFY(ui.boxes.isEmpty());
     }
 
     // A copy that does not arrive whole on the disk (a write that reports more than it wrote,
@@ -343,6 +444,165 @@ private slots:
         QCOMPARE(alleDateien(m_ziel), QStringList({ "2018/20181231/IMG_0001.JPG", "2019" }));
     }
 
+    // The base folder on a disk or share that is not mounted: the download makes nothing in
+    // its place, copies nothing, and leaves every photo on the card although cx_Del is ticked.
+    void grundpfadFehlt_data()
+    {
+        QTest::addColumn<QString>("grundpfad"); // below the test folder
+        QTest::newRow("leerer Einhängepunkt") << QStringLiteral("mnt/nas/");
+        QTest::newRow("Grundpfad unter leerem Einhängepunkt") << QStringLiteral("mnt/nas/Fotos/");
+        QTest::newRow("nichts davon da") << QStringLiteral("fehlt/nas/Fotos/");
+    }
+
+    void grundpfadFehlt()
+    {
+        QFETCH(QString, grundpfad);
+        QVERIFY(QDir().mkpath(m_tmp->path() + QLatin1String("/mnt")));
+        const QString z = m_tmp->path() + QLatin1Char('/') + grundpfad;
+        kameraDatei(QStringLiteral("IMG_0001.JPG"), QStringLiteral("24.12.2019 10:00"), 0);
+        kameraDatei(QStringLiteral("IMG_0002.JPG"), QStringLiteral("25.12.2019 10:00"), 1);
+        TkelHerunterladenAuftrag a = auftrag(Datumsform::JJJJMMTT, true);
+        a.ziel = z;
+
+        FakeUiServices ui;
+        TkelFortschrittStumm meter;
+        const TkelHerunterladenErgebnis e = Herunterladen(ui, meter, a);
+        QVERIFY(e.ohneSchreibrechte);
+        QCOMPARE(e.anzahl, 0);
+        QCOMPARE(ui.texte(), QStringList { QStringLiteral("Sie haben keine Schreibrechte für \r") + z });
+        QCOMPARE(meter.beendet, 1);
+        QVERIFY(!QFileInfo::exists(z));
+        QCOMPARE(alleDateien(m_tmp->path() + QLatin1String("/mnt")), QStringList());
+        QCOMPARE(KameraDateien(m_kamera), QStringList({ "IMG_0001.JPG", "IMG_0002.JPG" }));
+    }
+
+    // A real full disk (a 3 MB file system): the reason is German like every other writer's,
+    // the files before are complete, nothing half-written stays, only they left the camera.
+    void volleFestplatteEcht()
+    {
+        if (!istRoot())
+            QSKIP("mounting a small file system needs root");
+        const QString klein = m_tmp->path() + QLatin1String("/klein");
+        QVERIFY(QDir().mkpath(klein));
+        if (::mount("tmpfs", QFile::encodeName(klein).constData(), "tmpfs", 0, "size=3m") != 0)
+            QSKIP("tmpfs cannot be mounted here");
+        struct Aushaengen
+        {
+            QByteArray pfad;
+            ~Aushaengen() { ::umount2(pfad.constData(), MNT_DETACH); }
+        } aushaengen { QFile::encodeName(klein) };
+
+        QByteArray film(1200 * 1024, '\0');
+        for (int i = 1; i <= 3; ++i) {
+            for (qsizetype k = 0; k < film.size(); k += 4)
+                film[k] = char(QRandomGenerator::global()->generate());
+            const QString name = QStringLiteral("MVI_000%1.MOV").arg(i);
+            kelDateiSchreiben(m_kamera + name, film);
+            zeitSetzen(m_kamera + name, zeit(QStringLiteral("24.12.2019 10:0%1").arg(i)));
+        }
+        TkelHerunterladenAuftrag a = auftrag(Datumsform::JJJJMMTT, true);
+        a.ziel = klein + QLatin1Char('/');
+        FakeUiServices ui;
+        TkelFortschrittStumm meter;
+        QString fehler;
+        try {
+            Herunterladen(ui, meter, a);
+        } catch (const TkelFehler &f) {
+            fehler = f.text();
+        }
+        QCOMPARE(fehler,
+            QStringLiteral("Die Datei\r") + klein
+                + QStringLiteral("/2019/20191224/MVI_0003.MOV\rkann nicht geschrieben werden.\r"
+                                 "Auf dem Datenträger ist nicht genügend Speicherplatz."));
+        QCOMPARE(ui.texte(), QStringList { "Fehler beim Herunterladen der Bilder." });
+        QCOMPARE(alleDateien(klein), QStringList({ "2019/20191224/MVI_0001.MOV", "2019/20191224/MVI_0002.MOV" }));
+        QCOMPARE(KameraDateien(m_kamera), QStringList { "MVI_0003.MOV" });
+    }
+
+    // Killed at random moments, then run once more to the end: no temporary copy is left, no
+    // photo is doubled, and no camera file went before its copy was whole in the archive.
+    void toetenMittendrin()
+    {
+        QStringList namen;
+        QList<QByteArray> inhalte;
+        for (int i = 0; i < 2; ++i) {
+            namen.append(QStringLiteral("IMG_000%1.JPG").arg(i + 1));
+            inhalte.append(kelDateiLesen(m_fotos.at(i)));
+        }
+        for (int i = 0; i < 3; ++i) {
+            QByteArray film(256 * 1024, '\0');
+            for (qsizetype k = 0; k < film.size(); k += 8)
+                film[k] = char(QRandomGenerator::global()->generate());
+            namen.append(QStringLiteral("MVI_000%1.MOV").arg(i + 3));
+            inhalte.append(film);
+        }
+        QStringList erwartet;
+        for (const QString &n : std::as_const(namen))
+            erwartet.append(QStringLiteral("2019/20191224/") + n);
+
+        auto karteEinlegen = [&] {
+            QDir(m_ziel).removeRecursively();
+            QVERIFY(QDir().mkpath(m_ziel));
+            for (int i = 0; i < namen.size(); ++i) {
+                kelDateiSchreiben(m_kamera + namen.at(i), inhalte.at(i));
+                zeitSetzen(m_kamera + namen.at(i), zeit(QStringLiteral("24.12.2019 10:0%1").arg(i)));
+            }
+        };
+        auto kind = [&] {
+            auto p = std::make_unique<QProcess>();
+            p->setProgram(QCoreApplication::applicationFilePath());
+            p->setArguments({ QStringLiteral("--herunterladen"), m_kamera, m_ziel });
+            p->start();
+            return p;
+        };
+
+        // One whole run tells how long the kills may wait.
+        karteEinlegen();
+        QElapsedTimer uhr;
+        {
+            auto p = kind();
+            QVERIFY(p->waitForReadyRead(30000));
+            uhr.start();
+            QVERIFY(p->waitForFinished(60000));
+            QCOMPARE(p->exitCode(), 0);
+        }
+        const qint64 dauer = std::max<qint64>(2, uhr.elapsed());
+        QCOMPARE(alleDateien(m_ziel), erwartet);
+
+        const int abschuesse
+            = qEnvironmentVariableIntValue("KEL_ABSCHUESSE") > 0 ? qEnvironmentVariableIntValue("KEL_ABSCHUESSE") : 20;
+        int reste = 0;
+        for (int i = 0; i < abschuesse; ++i) {
+            karteEinlegen();
+            auto p = kind();
+            QVERIFY(p->waitForReadyRead(30000));
+            QThread::usleep(QRandomGenerator::global()->bounded(quint64(dauer * 1000 + 1)));
+            p->kill();
+            QVERIFY(p->waitForFinished(30000));
+
+            for (int k = 0; k < namen.size(); ++k) {
+                if (!QFileInfo::exists(m_kamera + namen.at(k)))
+                    QVERIFY2(kelDateiLesen(m_ziel + erwartet.at(k)) == inhalte.at(k), qPrintable(namen.at(k)));
+            }
+            const QStringList nachDemKill = alleDateien(m_ziel);
+            for (const QString &d : nachDemKill) {
+                if (QFileInfo(d).fileName().startsWith(QLatin1String(".~")))
+                    ++reste;
+            }
+
+            FakeUiServices ui;
+            TkelFortschrittStumm meter;
+            Herunterladen(ui, meter, auftrag(Datumsform::JJJJMMTT, true));
+            QCOMPARE(alleDateien(m_ziel), erwartet);
+            for (int k = 0; k < namen.size(); ++k)
+                QCOMPARE(kelDateiLesen(m_ziel + erwartet.at(k)), inhalte.at(k));
+            // A file whose copy was in place when the kill came is the same photo now: it is
+            // skipped and stays on the card; every other one has gone.
+            QVERIFY(KameraDateien(m_kamera).size() <= 1);
+        }
+        qInfo("%d kills, %d temporary copies left for the next run to remove", abschuesse, reste);
+    }
+
     void kameraFehlt()
     {
         FakeUiServices ui;
@@ -434,5 +694,17 @@ private slots:
     }
 };
 
-KEL_TEST_MAIN(KameraTest)
+int main(int argc, char *argv[])
+{
+    if (argc == 4 && qstrcmp(argv[1], "--herunterladen") == 0) {
+        QCoreApplication app(argc, argv);
+        return herunterladenAlsKind(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    }
+    kelTestUmgebung();
+    TkelApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    KameraTest tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "kamera_test.moc"

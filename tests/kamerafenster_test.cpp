@@ -429,6 +429,33 @@ private slots:
         QVERIFY(wieder.ed_Kamera->Combo()->KeyExists(m_ordner));
     }
 
+    // The base folder on a share that is not mounted: the window says so, makes nothing there
+    // and leaves the card as it was, cx_Del ticked or not.
+    void fensterGrundpfadFehlt()
+    {
+        foto(QStringLiteral("IMG_0001.JPG"), 0);
+        foto(QStringLiteral("IMG_0002.JPG"), 1);
+        const QString ziel = m_tmp->path() + QLatin1String("/mnt/nas/Fotos/");
+        QVERIFY(QDir().mkpath(m_tmp->path() + QLatin1String("/mnt/nas")));
+
+        FakeUiServices ui;
+        Tam_Kamera fenster(ui);
+        fenster.ed_Kamera->AddDirectory(m_ordner);
+        fenster.ed_Kamera->SetDirectory(m_ordner);
+        fenster.cx_Del->setChecked(true);
+        fenster.Aktualisieren();
+        QVERIFY(fenster.bb_Download->isEnabled());
+        QTimer::singleShot(0, &fenster, [&] {
+            fenster.bb_Download->click();
+            if (fenster.isVisible())
+                fenster.reject();
+        });
+        QVERIFY(fenster.Importieren(ziel));
+        QCOMPARE(ui.texte(), QStringList { QStringLiteral("Sie haben keine Schreibrechte für \r") + ziel });
+        QVERIFY(!QFileInfo::exists(ziel));
+        QCOMPARE(alleDateien(m_ordner), QStringList({ "IMG_0001.JPG", "IMG_0002.JPG" }));
+    }
+
     // The date check: "Ja" keeps the dates; "Nein" asks for a correction in days that moves
     // every file; "Nein" and no correction copies nothing and keeps the window open.
     void fensterDatumPruefen_data()

@@ -1,6 +1,7 @@
 #include "archive/alb_album.h"
 #include "archive/alb_titel.h"
 #include "archive/alb_tools.h"
+#include "framework/ke7_textdatei.h"
 #include "widgets/ke7_directorykeycombobox.h"
 #include "widgets/ke7_keycombobox.h"
 #include "widgets/ke7_keylistbox.h"
@@ -15,10 +16,13 @@
 #include "mainwindow/alb_main.h"
 #include "mainwindow/alb_parglobal.h"
 #include "mainwindow/alb_titeleingabe.h"
+#include "search/alb_suche.h"
+#include "transfer/alb_kamera.h"
 #include "tests/common/fakeuiservices.h"
 #include "tests/common/kel_test.h"
 #include "widgets/ke7_application.h"
 #include "framework/ke7_error.h"
+#include "framework/ke7_str.h"
 #include "framework/ke7_sys.h"
 #include "framework/ke7_keycombomodel.h"
 
@@ -26,6 +30,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QDir>
+#include <QDirIterator>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
@@ -36,8 +42,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <functional>
+#include <csignal>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <memory>
 
 namespace {
@@ -77,6 +88,69 @@ template <class D> void beiDialog(std::function<void(D *)> antwort)
     });
     uhr->start();
 }
+
+// Every entry below `ordner` with its size, mode and modification time: an archive that must
+// not change compares equal before and after.
+QStringList archivStand(const QString &ordner)
+{
+    QStringList stand;
+    QDirIterator it(ordner, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+        QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo fi(it.next());
+        stand.append(fi.filePath() + QLatin1Char(' ') + QString::number(fi.size()) + QLatin1Char(' ')
+            + QString::number(int(fi.permissions()), 16) + QLatin1Char(' ')
+            + QString::number(fi.lastModified().toMSecsSinceEpoch()));
+    }
+    stand.sort();
+    return stand;
+}
+
+void rechteRekursiv(const QString &ordner, bool schreibbar)
+{
+    QDirIterator it(ordner, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QStringList pfade { ordner };
+    while (it.hasNext())
+        pfade.append(it.next());
+    for (const QString &p : std::as_const(pfade)) {
+        const bool ordnerIst = QFileInfo(p).isDir();
+        const mode_t modus = ordnerIst ? (schreibbar ? 0755 : 0555) : (schreibbar ? 0644 : 0444);
+        ::chmod(QFile::encodeName(p).constData(), modus);
+    }
+}
+
+// A tmpfs of a few hundred KB, unmounted on every path.
+class KleinePlatte
+{
+public:
+    explicit KleinePlatte(const QString &pfad)
+        : m_pfad(pfad)
+    {
+        QDir().mkpath(pfad);
+        m_ok = ::geteuid() == 0
+            && ::mount("tmpfs", QFile::encodeName(pfad).constData(), "tmpfs", 0, "size=512k,mode=0755") == 0;
+    }
+    ~KleinePlatte()
+    {
+        if (m_ok)
+            ::umount2(QFile::encodeName(m_pfad).constData(), MNT_DETACH);
+    }
+    bool ok() const { return m_ok; }
+    void auffuellen() const
+    {
+        QFile f(m_pfad + QStringLiteral("/.voll"));
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return;
+        const QByteArray block(4096, 'x');
+        while (f.write(block) == block.size()) { }
+        const QByteArray byte(1, 'x');
+        while (f.write(byte) == 1) { }
+    }
+
+private:
+    QString m_pfad;
+    bool m_ok = false;
+};
 
 } // namespace
 
@@ -855,6 +929,91 @@ private slots:
         QCOMPARE(ui.texte(), QStringList { QStringLiteral("Wollen Sie die Änderungen an ") + album + QStringLiteral(" speichern?") });
     }
 
+    // An opened album shows its first entry at once, at start and from the menu; the entry
+    // can be removed right away, and a second album does not show the first one's photo.
+    void kopierlisteOeffnenZeigtErstenEintrag()
+    {
+        QTemporaryDir dir;
+        const QString grund = dir.path() + QStringLiteral("/Fotos/");
+        const QString tag = grund + QStringLiteral("2012/20120315/");
+        QDir().mkpath(tag);
+        for (const char *f : { "x.jpg", "y.jpg", "z.jpg" })
+            kelDateiSchreiben(tag + QLatin1String(f), QByteArray());
+        const QString a = dir.path() + QStringLiteral("/A.kelAlbum");
+        const QString b = dir.path() + QStringLiteral("/B.kelAlbum");
+        kelDateiSchreiben(a, "2012/20120315/y.jpg\r\n2012/20120315/x.jpg\r\n");
+        kelDateiSchreiben(b, "2012/20120315/z.jpg\r\n");
+        einstellungen(grund);
+        FakeUiServices ui;
+        auto w = starten(ui, { a });
+        QVERIFY(w->AlbumOffen());
+        QCOMPARE(w->lb_copy->Key(), tag + QStringLiteral("x.jpg"));
+        QCOMPARE(w->foto_copy->BildDateiname(), tag + QStringLiteral("x.jpg"));
+        w->ax_kelAlbumDel->trigger();
+        QCOMPARE(w->lb_copy->Items(), QStringList { QStringLiteral("2012/20120315/y.jpg") });
+        QCOMPARE(w->foto_copy->BildDateiname(), tag + QStringLiteral("y.jpg"));
+
+        ui.dateiAntworten.enqueue(b);
+        w->ax_kelAlbumOeffnen->trigger();
+        QCOMPARE(w->AlbumDatei(), b);
+        QCOMPARE(w->lb_copy->Key(), tag + QStringLiteral("z.jpg"));
+        QCOMPARE(w->foto_copy->BildDateiname(), tag + QStringLiteral("z.jpg"));
+        w->ax_kelAlbumDel->trigger();
+        QCOMPARE(w->lb_copy->KeyCount(), 0);
+        QVERIFY(ui.boxes.isEmpty());
+    }
+
+    // A day title far longer than a file name may be: the suggested album name is cut so that
+    // the album and its temporary copies can be written; a name typed too long is refused
+    // with a message before anything is collected.
+    void kopierlisteLangerTitel()
+    {
+        QTemporaryDir dir;
+        const QString grund = dir.path() + QStringLiteral("/Fotos/");
+        const QString tag = grund + QStringLiteral("2012/20120315/");
+        QDir().mkpath(tag);
+        kelDateiSchreiben(tag + QStringLiteral("x.jpg"), QByteArray());
+        QString titel;
+        for (int i = 0; i < 12; ++i)
+            titel += QStringLiteral("Wanderung über die Höhen ");
+        kelDateiSchreiben(tag + QStringLiteral("Album.dat"),
+            QByteArray("[TITEL]\r\nTITELNAME=") + titel.trimmed().toLatin1() + QByteArray("\r\n"));
+        const QString alben = dir.path() + QStringLiteral("/Alben/");
+        QDir().mkpath(alben);
+        einstellungen(grund, { { "kelAlbum speichern in", alben + "Album.kelAlbum" } });
+        FakeUiServices ui;
+        auto w = starten(ui);
+        QVERIFY(w->cb_Tage->currentText().contains(QStringLiteral("Wanderung über die Höhen")));
+
+        // Typed too long: a message, nothing opened.
+        ui.dateiAntworten.enqueue(alben + QString(241, QLatin1Char('a')) + QStringLiteral(".kelAlbum"));
+        w->ax_AlleBilderAuswaehlen->trigger();
+        QVERIFY(!w->AlbumOffen());
+        QCOMPARE(w->lb_copy->KeyCount(), 0);
+        QCOMPARE(ui.boxes.size(), 1);
+        QVERIFY2(ui.letzterText().contains(QStringLiteral("zu lang")), qPrintable(ui.letzterText()));
+        QVERIFY(QDir(alben).isEmpty());
+
+        const QString vorschlag = ui.dialogVorgaben.constLast();
+        const QString name = QFileInfo(vorschlag).completeBaseName();
+        QVERIFY(QFile::encodeName(name).size() <= 240);
+        QVERIFY(QFile::encodeName(name).size() > 230);
+        QVERIFY(Dateiname(w->cb_Tage->currentText()).startsWith(name));
+        ui.dateiAntworten.enqueue(vorschlag);
+        w->ax_AlleBilderAuswaehlen->trigger();
+        QVERIFY(w->AlbumOffen());
+        QCOMPARE(ui.boxes.size(), 1);
+        QVERIFY(QFileInfo::exists(AlbumTempDateiname(vorschlag)));
+        w->bb_kelAlbumSpeichern->click();
+        QCOMPARE(kelDateiLesen(vorschlag), QByteArray("2012/20120315/x.jpg\r\n"));
+        // Opened again beside its temporary file, it gets a numbered backup copy.
+        ui.dateiAntworten.enqueue(vorschlag);
+        w->ax_kelAlbumOeffnen->trigger();
+        QVERIFY(w->AlbumOffen());
+        QCOMPARE(w->lb_copy->KeyCount(), 1);
+        QCOMPARE(ui.boxes.size(), 1);
+    }
+
     // An album folder that cannot take the file: the message, nothing opened, nothing added.
     void kopierlisteOrdnerNichtBeschreibbar()
     {
@@ -876,6 +1035,280 @@ private slots:
         QCOMPARE(ui.boxes.size(), 1);
         QVERIFY(ui.letzterText().contains(QStringLiteral("Schreibrechte")));
         QVERIFY(!QFileInfo::exists(ordner + QStringLiteral("A.~kelAlbum")));
+    }
+
+    // Every run has a work folder of its own, 0700, and removes only that one at its end; a
+    // link planted at the old shared name leads nowhere.
+    void arbeitsordner()
+    {
+        einstellungen(m_grund);
+        const QString fremd = m_dir.path() + QStringLiteral("/fremd/");
+        QDir().mkpath(fremd);
+        kelDateiSchreiben(fremd + QStringLiteral("wertvoll.txt"), "bleibt");
+        const QString alterName = TempOrdner() + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+        // An earlier run of this test binary may have left a folder of that name.
+        QFile::remove(alterName);
+        QDir(alterName).removeRecursively();
+        QVERIFY(QFile::link(fremd, alterName));
+        const auto weg = qScopeGuard([alterName] { QFile::remove(alterName); });
+
+        FakeUiServices ui;
+        auto w1 = starten(ui);
+        auto w2 = starten(ui);
+        const QString o1 = w1->Arbeitsordner();
+        const QString o2 = w2->Arbeitsordner();
+        QVERIFY(!o1.isEmpty());
+        QVERIFY(o1 != o2);
+        for (const QString &o : { o1, o2 }) {
+            const QFileInfo fi(o);
+            QVERIFY2(fi.isDir() && !fi.isSymLink(), qPrintable(o));
+            QVERIFY(!fi.canonicalFilePath().startsWith(QFileInfo(fremd).canonicalFilePath()));
+            QCOMPARE(fi.permissions()
+                    & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+                        | QFile::ExeOther),
+                QFile::Permissions());
+            QVERIFY(fi.permissions() & QFile::WriteOwner);
+        }
+        kelDateiSchreiben(o1 + QStringLiteral("mail.jpg"), "x");
+        w1.reset();
+        QVERIFY(!QFileInfo::exists(o1));
+        QVERIFY(QFileInfo::exists(o2));
+        w2.reset();
+        QVERIFY(!QFileInfo::exists(o2));
+        QCOMPARE(kelDateiLesen(fremd + QStringLiteral("wertvoll.txt")), QByteArray("bleibt"));
+    }
+
+    void kameraImportNeuesJahr_data()
+    {
+        QTest::addColumn<bool>("leer");
+        QTest::newRow("year not listed") << false;
+        QTest::newRow("empty archive") << true;
+    }
+
+    // A download into a year that was not listed shows that year and its new day at once.
+    void kameraImportNeuesJahr()
+    {
+        QFETCH(bool, leer);
+        QTemporaryDir dir;
+        const QString grund = dir.path() + QStringLiteral("/Fotos/");
+        QDir().mkpath(grund);
+        if (!leer) {
+            QDir().mkpath(grund + QStringLiteral("2012/20120315"));
+            kelDateiSchreiben(grund + QStringLiteral("2012/20120315/x.jpg"), QByteArray());
+        }
+        einstellungen(grund);
+        FakeUiServices ui;
+        auto w = starten(ui);
+        QCOMPARE(w->cb_Jahre->KeyList().size(), leer ? 0 : 1);
+        const QString neu = grund + QStringLiteral("2013/20130101/");
+        beiDialog<Tam_Kamera>([neu](Tam_Kamera *d) {
+            // What a download leaves: a new year folder with a day and its photo.
+            QDir().mkpath(neu);
+            kelDateiSchreiben(neu + QStringLiteral("IMG_0001.JPG"), QByteArray());
+            d->close();
+        });
+        w->ax_Kamera->trigger();
+        QVERIFY(w->cb_Jahre->KeyList().contains(grund + QStringLiteral("2013")));
+        QCOMPARE(w->cb_Jahre->currentText(), QStringLiteral("2013"));
+        QCOMPARE(w->cb_Tage->KeyList(), QStringList { grund + QStringLiteral("2013/20130101") });
+        QCOMPARE(w->Browse().TagesOrdner(), neu);
+        QCOMPARE(w->Browse().Bild(), neu + QStringLiteral("IMG_0001.JPG"));
+    }
+
+    void archivNichtBeschreibbar_data()
+    {
+        QTest::addColumn<bool>("voll");
+        QTest::addColumn<QString>("grund");
+        QTest::newRow("read-only") << false << QStringLiteral("Das Archiv ist schreibgeschützt.");
+        QTest::newRow("full disk") << true << QStringLiteral("Der Datenträger ist voll.");
+    }
+
+    // An archive without title stores that cannot take them opens: its days come from the
+    // folders, the user is told once why titles cannot be saved, and nothing on it changes.
+    // Titling and the rebuild keep their messages when asked for.
+    void archivNichtBeschreibbar()
+    {
+        QFETCH(bool, voll);
+        QFETCH(QString, grund);
+        QTemporaryDir dir;
+        std::unique_ptr<KleinePlatte> platte;
+        QString wurzel = dir.path() + QStringLiteral("/platte");
+        if (voll) {
+            platte = std::make_unique<KleinePlatte>(wurzel);
+            if (!platte->ok())
+                QSKIP("mounting a small file system needs root");
+        }
+        const QString grund2 = wurzel + QStringLiteral("/Fotos/");
+        for (const char *t : { "2011/20110101", "2012/20120101", "2012/20120303_Urlaub" }) {
+            QDir().mkpath(grund2 + QLatin1String(t));
+            kelDateiSchreiben(grund2 + QLatin1String(t) + QStringLiteral("/a.jpg"), QByteArray("x"));
+        }
+        kelDateiSchreiben(grund2 + QStringLiteral("2012/20120303_Urlaub/Album.dat"),
+            QByteArray("[TITEL]\r\nTITELNAME=Ostsee\r\n"));
+        if (voll)
+            platte->auffuellen();
+        else
+            rechteRekursiv(grund2, false);
+        const auto zurueck = qScopeGuard([&] { rechteRekursiv(grund2, true); });
+        const QStringList vorher = archivStand(grund2);
+
+        einstellungen(grund2);
+        FakeUiServices ui;
+        auto w = starten(ui);
+        QCOMPARE(w->EndeCode(), -1);
+        QCOMPARE(w->cb_Jahre->KeyCount(), 2);
+        QCOMPARE(w->cb_Tage->KeyList(),
+            QStringList({ grund2 + "2012/20120101", grund2 + "2012/20120303_Urlaub" }));
+        QVERIFY(w->cb_Tage->Items().constLast().endsWith(QStringLiteral(" - Ostsee")));
+        QCOMPARE(w->foto->BildDateiname(), grund2 + QStringLiteral("2012/20120303_Urlaub/a.jpg"));
+        QCOMPARE(ui.boxes.size(), 1);
+        QCOMPARE(ui.boxes.constFirst().art, TkelUiServices::Art::Information);
+        QVERIFY2(ui.letzterText().contains(grund2) && ui.letzterText().contains(grund), qPrintable(ui.letzterText()));
+
+        // Another year of the same archive: its days too, without a second message.
+        w->ax_JahrZur->trigger();
+        QCOMPARE(w->cb_Tage->KeyList(), QStringList { grund2 + "2011/20110101" });
+        QCOMPARE(w->foto->BildDateiname(), grund2 + QStringLiteral("2011/20110101/a.jpg"));
+        QCOMPARE(ui.boxes.size(), 1);
+
+        // Asked to write, the writers still say that they cannot.
+        beiDialog<Tam_TitelEingabe>([](Tam_TitelEingabe *d) {
+            d->ed_Titel->setText(QStringLiteral("Neujahr"));
+            d->bb_OK->click();
+        });
+        w->ax_TitelEingeben->trigger();
+        QCOMPARE(ui.boxes.size(), 2);
+        QCOMPARE(ui.boxes.constLast().art, TkelUiServices::Art::Fehler);
+        w->ax_RefreshVerzeichnisDat->trigger();
+        QCOMPARE(ui.boxes.size(), 3);
+        QCOMPARE(ui.boxes.constLast().art, TkelUiServices::Art::Fehler);
+        QCOMPARE(w->cb_Tage->KeyCount(), 1);
+        w.reset();
+        QCOMPARE(archivStand(grund2), vorher);
+    }
+
+    // Run only as the child of kopierlisteNachAbsturz: inserts three photos into a new album
+    // in the parent's settings, says so, and waits to be killed.
+    void kindFuegtEinUndWartet()
+    {
+        const QString konfig = qEnvironmentVariable("KEL_KIND_KONFIG");
+        if (konfig.isEmpty())
+            QSKIP("runs as the child of kopierlisteNachAbsturz only");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(konfig));
+        FakeUiServices ui;
+        auto w = starten(ui);
+        ui.dateiAntworten.enqueue(qEnvironmentVariable("KEL_KIND_ALBUM"));
+        for (int i = 0; i < 3; ++i)
+            w->ax_BildAuswaehlen->trigger();
+        QCOMPARE(w->lb_copy->KeyCount(), 3);
+        kelDateiSchreiben(qEnvironmentVariable("KEL_KIND_BEREIT"), QByteArray("3"));
+        QTest::qWait(120000);
+    }
+
+    void kopierlisteNachAbsturz_data()
+    {
+        QTest::addColumn<bool>("wiederherstellen");
+        QTest::newRow("Ja") << true;
+        QTest::newRow("Nein") << false;
+    }
+
+    // A program killed with unsaved photos in its copy list: the next start offers the list
+    // back; Ja opens it with its changes pending and "Speichern" writes the album itself (no
+    // numbered temporary copy); Nein removes the temporary file.
+    void kopierlisteNachAbsturz()
+    {
+        QFETCH(bool, wiederherstellen);
+        QTemporaryDir dir;
+        const QString album = dir.path() + QStringLiteral("/Alben/Ferien.kelAlbum");
+        QDir().mkpath(dir.path() + QStringLiteral("/Alben"));
+        const QString bereit = dir.path() + QStringLiteral("/bereit");
+        einstellungen(m_grund, { { "cb_Jahre", m_grund + "2011" }, { "cb_Tage", m_grund + "2011/20110101" } });
+
+        QProcess kind;
+        QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+        umgebung.insert(QStringLiteral("KEL_KIND_KONFIG"), qEnvironmentVariable("XDG_CONFIG_HOME"));
+        umgebung.insert(QStringLiteral("KEL_KIND_ALBUM"), album);
+        umgebung.insert(QStringLiteral("KEL_KIND_BEREIT"), bereit);
+        kind.setProcessEnvironment(umgebung);
+        // The child's own test report would only confuse this one's.
+        kind.setStandardOutputFile(QProcess::nullDevice());
+        kind.start(QCoreApplication::applicationFilePath(), { QStringLiteral("kindFuegtEinUndWartet") });
+        QVERIFY(kind.waitForStarted());
+        for (int i = 0; i < 1200 && !QFileInfo::exists(bereit) && kind.state() == QProcess::Running; ++i)
+            QTest::qWait(50);
+        QVERIFY2(QFileInfo::exists(bereit), "the child did not insert its photos");
+        QVERIFY(::kill(pid_t(kind.processId()), SIGKILL) == 0);
+        QVERIFY(kind.waitForFinished());
+        QVERIFY(!QFileInfo::exists(album));
+        QVERIFY(QFileInfo::exists(AlbumTempDateiname(album)));
+
+        FakeUiServices ui;
+        ui.antworten.enqueue(wiederherstellen);
+        auto w = starten(ui);
+        QCOMPARE(ui.texte(),
+            QStringList { QStringLiteral("Die Kopierliste\r") + album
+                + QStringLiteral("\rmit 3 Bildern wurde nicht gespeichert.\rSoll die ungesicherte Kopierliste "
+                                 "wiederhergestellt werden?") });
+        const QStringList eingefuegt = { "2011/20110101/a.jpg", "2011/20110101/b.jpg", "2011/20110202/c.jpg" };
+        if (!wiederherstellen) {
+            QVERIFY(!w->AlbumOffen());
+            QVERIFY(!QFileInfo::exists(AlbumTempDateiname(album)));
+            w.reset();
+            // Nothing is offered again.
+            FakeUiServices ui2;
+            auto w2 = starten(ui2);
+            QVERIFY(ui2.boxes.isEmpty());
+            return;
+        }
+        QVERIFY(w->AlbumOffen());
+        QVERIFY(w->AlbumGeaendert());
+        QCOMPARE(w->AlbumDatei(), album);
+        QCOMPARE(w->lb_copy->Items(), eingefuegt);
+        QCOMPARE(w->la_copy->text(), QStringLiteral("Ferien 3 Bilder ausgewählt."));
+        w->ax_kelAlbumSpeichern->trigger();
+        QCOMPARE(TextdateiLesen(album), eingefuegt);
+        QCOMPARE(QDir(dir.path() + QStringLiteral("/Alben")).entryList(QDir::Files),
+            QStringList({ "Ferien.kelAlbum", "Ferien.~kelAlbum" }));
+        QCOMPARE(ui.boxes.size(), 1);
+        w.reset();
+        FakeUiServices ui2;
+        auto w2 = starten(ui2);
+        QVERIFY(ui2.boxes.isEmpty());
+        QVERIFY(!w2->AlbumOffen());
+    }
+
+    // Opening an album whose temporary file is newer and holds more asks the same; Ja lists
+    // the temporary file's entries with the changes pending.
+    void kopierlisteOeffnenMitNeueremTemp()
+    {
+        einstellungen(m_grund);
+        QTemporaryDir dir;
+        const QString album = dir.path() + QStringLiteral("/Urlaub.kelAlbum");
+        kelDateiSchreiben(album, QByteArray("2011/20110101/a.jpg\r\n"));
+        QFile a(album);
+        QVERIFY(a.open(QIODevice::ReadWrite));
+        QVERIFY(a.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+        a.close();
+        kelDateiSchreiben(AlbumTempDateiname(album), QByteArray("2011/20110101/a.jpg\r\n2012/20120101/d.jpg\r\n"));
+        FakeUiServices ui;
+        auto w = starten(ui);
+        QVERIFY(ui.boxes.isEmpty());
+        ui.dateiAntworten.enqueue(album);
+        ui.antworten.enqueue(true);
+        w->ax_kelAlbumOeffnen->trigger();
+        QCOMPARE(ui.boxes.size(), 1);
+        QVERIFY(ui.letzterText().contains(QStringLiteral("mit 2 Bildern wurde nicht gespeichert.")));
+        QVERIFY(w->AlbumOffen());
+        QVERIFY(w->AlbumGeaendert());
+        QCOMPARE(w->lb_copy->Items(), QStringList({ "2011/20110101/a.jpg", "2012/20120101/d.jpg" }));
+        QVERIFY(!QFileInfo::exists(dir.path() + QStringLiteral("/Urlaub_0001.~kelAlbum")));
+        // The album as it is now on disk with the list: opening it again asks nothing.
+        w->ax_kelAlbumSpeichern->trigger();
+        ui.dateiAntworten.enqueue(album);
+        w->ax_kelAlbumOeffnen->trigger();
+        QCOMPARE(ui.boxes.size(), 1);
+        QCOMPARE(w->lb_copy->KeyCount(), 2);
+        QVERIFY(!w->AlbumGeaendert());
     }
 
     void einstellungenUndExport()
@@ -932,8 +1365,16 @@ private slots:
         QVERIFY(!QFile::exists(web + QStringLiteral("2011")));
         w->ax_HTMLCreator_All->trigger();
         QVERIFY(QFile::exists(web + QStringLiteral("2011/20110202/index.html")));
-        // The fixture's photos are empty files: no pictures, but no message either.
-        QVERIFY2(ui.boxes.isEmpty(), qPrintable(ui.texte().join('\n')));
+        // Each run ends with its summary; the fixture's photos are empty files, which it names
+        // as left out.
+        const QStringList texte = ui.texte();
+        QCOMPARE(texte.size(), 2);
+        for (const QString &t : texte) {
+            QVERIFY2(t.startsWith(QStringLiteral("Das Veröffentlichen ist beendet.\r\rTagesseiten geschrieben: ")),
+                qPrintable(t));
+            QVERIFY2(t.contains(QStringLiteral("Diese Fotos lassen sich nicht lesen und fehlen auf den Seiten:\r2012/")),
+                qPrintable(t));
+        }
         QVERIFY(w->isVisible());
     }
 
@@ -1035,8 +1476,10 @@ private slots:
     void ersterStart_data()
     {
         QTest::addColumn<bool>("speichern");
-        QTest::newRow("Speichern") << true;
-        QTest::newRow("Abbruch") << false;
+        QTest::addColumn<bool>("getippt");
+        QTest::newRow("Speichern") << true << false;
+        QTest::newRow("Abbruch") << false << false;
+        QTest::newRow("typed, missing") << true << true;
     }
 
     // A first start without a base folder: the settings dialog asks; the folder and the year
@@ -1044,12 +1487,20 @@ private slots:
     void ersterStart()
     {
         QFETCH(bool, speichern);
+        QFETCH(bool, getippt);
         einstellungen(QString());
         const QString neu = m_dir.path() + QStringLiteral("/Neu ") + QTest::currentDataTag() + QLatin1Char('/');
         FakeUiServices ui;
-        beiDialog<Tam_ParGlobal>([&ui, neu, speichern](Tam_ParGlobal *d) {
+        beiDialog<Tam_ParGlobal>([&ui, neu, speichern, getippt](Tam_ParGlobal *d) {
             if (!speichern) {
                 d->bb_Cancel->click();
+                return;
+            }
+            if (getippt) {
+                // Typed in full, without the trailing '/', into a folder that does not exist.
+                d->ED_GRUNDPFAD->Combo()->setFocus();
+                QTest::keyClicks(d->ED_GRUNDPFAD->Combo(), neu.chopped(1));
+                d->bb_OK->click();
                 return;
             }
             QDir().mkpath(neu);
@@ -1073,7 +1524,145 @@ private slots:
         QCOMPARE(w->cb_Tage->KeyCount(), 0);
         QVERIFY(w->foto->BildDateiname().isEmpty());
         QCOMPARE(w->windowTitle(), Tam_Browse::Titelprefix());
+        // How to begin, under "Keine Fotos gefunden".
+        QCOMPARE(w->cb_Tage->currentText(), QStringLiteral("Keine Fotos gefunden"));
+        QVERIFY(w->la_ErsteSchritte->isVisible());
+        for (const char *teil : { "F9", "„#“", "rechte Maustaste" })
+            QVERIFY2(w->la_ErsteSchritte->text().contains(QString::fromUtf8(teil)), teil);
+        QCOMPARE(wert("Tam_ParGlobal", "ED_GRUNDPFAD"), neu);
     }
+
+    // An archive with photos shows no first steps.
+    void keineErstenSchritteMitFotos()
+    {
+        einstellungen(m_grund);
+        FakeUiServices ui;
+        auto w = starten(ui);
+        QVERIFY(!w->foto->BildDateiname().isEmpty());
+        QVERIFY(!w->la_ErsteSchritte->isVisible());
+    }
+
+    // Return in the title field saves as F2 does.
+    void titelMitReturn()
+    {
+        einstellungen(m_grund, { { "cb_Jahre", m_grund + "2011" }, { "cb_Tage", m_grund + "2011/20110202" } });
+        FakeUiServices ui;
+        auto w = starten(ui);
+        beiDialog<Tam_TitelEingabe>([](Tam_TitelEingabe *d) {
+            d->ed_Titel->setText(QStringLiteral("Winterwanderung"));
+            QTest::keyClick(d->ed_Titel, Qt::Key_Return);
+        });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+        QCOMPARE(w->Browse().TagesTitel(), QStringLiteral("Winterwanderung"));
+        QCOMPARE(AlbumTitelLesen(m_grund + QStringLiteral("2011/20110202/")), QStringLiteral("Winterwanderung"));
+        // Esc still cancels.
+        beiDialog<Tam_TitelEingabe>([](Tam_TitelEingabe *d) {
+            d->ed_Titel->setText(QStringLiteral("verworfen"));
+            QTest::keyClick(d->ed_Titel, Qt::Key_Escape);
+        });
+        w->ax_TitelEingeben->trigger();
+        QCOMPARE(w->Browse().TagesTitel(), QStringLiteral("Winterwanderung"));
+        QVERIFY(ui.boxes.isEmpty());
+    }
+
+    // F1 lists the keys of the part of the window that has the focus, from its actions.
+    void tastenhilfe()
+    {
+        einstellungen(m_grund);
+        FakeUiServices ui;
+        auto w = starten(ui);
+        const auto hilfe = [] {
+            QTest::qWait(10);
+            for (QWidget *f : QApplication::topLevelWidgets()) {
+                if (f->objectName() == QLatin1String("Tastenhilfe") && f->isVisible())
+                    return f;
+            }
+            return static_cast<QWidget *>(nullptr);
+        };
+        const auto zeilen = [](QWidget *h) {
+            QStringList z;
+            auto *baum = h->findChild<QTreeWidget *>();
+            for (int i = 0; baum && i < baum->topLevelItemCount(); ++i)
+                z.append(baum->topLevelItem(i)->text(0) + QLatin1String(" = ") + baum->topLevelItem(i)->text(1));
+            return z;
+        };
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        QWidget *h = hilfe();
+        QVERIFY(h);
+        QCOMPARE(h->windowTitle(), QStringLiteral("Tasten: Hauptfenster"));
+        const QStringList liste = zeilen(h);
+        QVERIFY2(liste.contains(QStringLiteral("F9 = Kamera")), qPrintable(liste.join(QLatin1Char('\n'))));
+        QVERIFY(liste.contains(QStringLiteral("F4 = Titel eingeben")));
+        // Every key of the window is listed with its caption, and nothing else.
+        int mitTaste = 0;
+        for (QAction *a : w->findChildren<QAction *>()) {
+            if (a->shortcut().isEmpty() || !a->isVisible())
+                continue;
+            ++mitTaste;
+            const QString zeile = a->shortcut().toString(QKeySequence::NativeText) + QStringLiteral(" = ") + a->text();
+            QVERIFY2(liste.contains(zeile), qPrintable(zeile));
+        }
+        QCOMPARE(liste.size(), mitTaste);
+        // Esc closes the help, not the program.
+        QTest::keyClick(h, Qt::Key_Escape);
+        QVERIFY(!hilfe());
+        QCOMPARE(w->EndeCode(), -1);
+        QVERIFY(w->isVisible());
+
+        // The slide show names itself.
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->ax_DiaShow_Start->trigger();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        QVERIFY(hilfe());
+        QCOMPARE(hilfe()->windowTitle(), QStringLiteral("Tasten: Diashow"));
+        hilfe()->close();
+        w->ax_DiaShow_Stop->trigger();
+
+        // The copy panel.
+        ui.dateiAntworten.enqueue(m_dir.path() + QStringLiteral("/Tasten.kelAlbum"));
+        QVERIFY(w->AlbumSicherstellen(QString()));
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->lb_copy->setFocus();
+        QTest::keyClick(w->lb_copy, Qt::Key_F1);
+        QVERIFY(hilfe());
+        QCOMPARE(hilfe()->windowTitle(), QStringLiteral("Tasten: Kopierliste"));
+        hilfe()->close();
+    }
+
+    // The windows beside the main window: F1 lists their keys, Esc closes them like a dialog.
+    void fensterDanebenHilfeUndEsc()
+    {
+        einstellungen(m_grund);
+        FakeUiServices ui;
+        auto w = starten(ui);
+        Tam_Suche suche(ui, QDate(2012, 1, 1));
+        Tam_Kamera kamera(ui);
+        for (QWidget *f : { static_cast<QWidget *>(&suche), static_cast<QWidget *>(&kamera) }) {
+            f->show();
+            f->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(f));
+            QWidget *ziel = QApplication::focusWidget() ? QApplication::focusWidget() : f;
+            QTest::keyClick(ziel, Qt::Key_F1);
+            QWidget *h = nullptr;
+            for (QWidget *t : QApplication::topLevelWidgets()) {
+                if (t->objectName() == QLatin1String("Tastenhilfe") && t->isVisible())
+                    h = t;
+            }
+            QVERIFY(h);
+            QCOMPARE(h->parentWidget(), f);
+            h->close();
+            f->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(f));
+            ziel = QApplication::focusWidget() ? QApplication::focusWidget() : f;
+            QTest::keyClick(ziel, Qt::Key_Escape);
+            QVERIFY2(!f->isVisible(), f->metaObject()->className());
+        }
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->EndeCode(), -1);
+    }
+
 };
 
 KEL_TEST_MAIN(MainTest)

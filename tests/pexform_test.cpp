@@ -6,6 +6,8 @@
 #include "tests/common/kel_test.h"
 
 #include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -217,6 +219,42 @@ private slots:
         QTest::mouseClick(d.bb_OK, Qt::LeftButton);
         QCOMPARE(fertig.count(), 2);
         QCOMPARE(fertig.at(1).at(0).toInt(), int(QDialog::Accepted));
+    }
+
+    void imFreienBereich_data()
+    {
+        QTest::addColumn<bool>("gemerkt");
+        QTest::newRow("designed too large") << false;
+        QTest::newRow("remembered from a larger screen") << true;
+    }
+
+    // A window never opens larger than the free area of its screen, nor partly outside it.
+    void imFreienBereich()
+    {
+        QFETCH(bool, gemerkt);
+        const QRect frei = QGuiApplication::primaryScreen()->availableGeometry();
+        SetSharedIniFileName(QStringLiteral("freierbereich.ini"));
+        const QString datei = SharedIniFile().fileName();
+        QFile::remove(datei);
+        if (gemerkt) {
+            for (const auto &[key, wert] : { std::pair { "__LEFT", frei.width() + 300 }, { "__TOP", -500 },
+                     { "__WIDTH", 3 * frei.width() }, { "__HEIGHT", 2 * frei.height() } })
+                QVERIFY(PexIni::schreiben(datei, QStringLiteral("TdFormF2"), QLatin1String(key), QString::number(wert)));
+        }
+        TdFormF2 d;
+        if (!gemerkt) {
+            d.resize(2 * frei.width(), 2 * frei.height());
+            d.move(frei.left() + frei.width() / 2, frei.top() + frei.height() / 2);
+        }
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QVERIFY2(frei.contains(d.frameGeometry()),
+            qPrintable(QStringLiteral("%1,%2 %3x%4")
+                           .arg(d.frameGeometry().x())
+                           .arg(d.frameGeometry().y())
+                           .arg(d.frameGeometry().width())
+                           .arg(d.frameGeometry().height())));
+        QCOMPARE(d.frameGeometry().size(), frei.size());
     }
 
     void geometrieGemerkt()

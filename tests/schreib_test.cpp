@@ -575,6 +575,32 @@ private slots:
         QCOMPARE(auchOhnePunkt, alle);
     }
 
+    // A write that must not replace anything (the camera download's copies): a name taken by
+    // the time of the rename keeps its file, and the new one is dropped without a trace; a
+    // free name gets the new file.
+    void ohneErsetzen()
+    {
+        const QString o = neuerOrdner();
+        const QString ziel = o + QStringLiteral("/IMG_0001.JPG");
+        TkelAtomarDatei datei(ziel);
+        QVERIFY(datei.oeffnen());
+        QVERIFY(datei.deskriptor() >= 0);
+        QVERIFY(QFileInfo(datei.temporaer()).isFile());
+        QVERIFY(datei.schreiben(QByteArray("neu")));
+        kelDateiSchreiben(ziel, "inzwischen da");
+        QVERIFY(!datei.einsetzen(QDateTime(), TkelAtomarDatei::Ersetzen::Nein));
+        QCOMPARE(datei.fehlerart(), TkelAtomarDatei::Fehlerart::ZielVorhanden);
+        QCOMPARE(kelDateiLesen(ziel), QByteArray("inzwischen da"));
+        QCOMPARE(QDir(o).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("IMG_0001.JPG") });
+
+        const QString frei = o + QStringLiteral("/IMG_0001_2.JPG");
+        TkelAtomarDatei zweite(frei);
+        QVERIFY(zweite.oeffnen() && zweite.schreiben(QByteArray("neu")));
+        QVERIFY(zweite.einsetzen(QDateTime(), TkelAtomarDatei::Ersetzen::Nein));
+        QCOMPARE(kelDateiLesen(frei), QByteArray("neu"));
+        QCOMPARE(QDir(o).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    }
+
     // A leftover of a killed writer goes with the next write of the same file, but not one
     // that a living writer still holds, nor one of another file.
     void resteDesselbenZiels()

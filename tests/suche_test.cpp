@@ -303,9 +303,26 @@ private slots:
         QTest::addColumn<QStringList>("pfade");
         QTest::addColumn<QStringList>("titel");
         const QByteArray kopf = "Pfad\tJahr\tDatum\tTitel\tGefunden\r\n";
+        // The record before the break lacks values at its end, which stay empty; the piece
+        // after it has no Pfad of a day folder.
         QTest::newRow("Zeilenumbruch im Titel (Windows)")
             << kopf + "2019\\a\t2019\t24.12.2019\tWeih\r\nnachten\t\r\n2019\\b\t2019\t25.12.2019\tGut\t3\r\n" << true
-            << QStringList({ "2019/b" }) << QStringList({ "Gut" });
+            << QStringList({ "2019/a", "2019/b" }) << QStringList({ "Weih", "Gut" });
+        QTest::newRow("letzter Tab entfernt")
+            << kopf + "2019/a\t2019\t24.12.2019\tEins\r\n2019/b\t2019\t25.12.2019\tZwei" << true
+            << QStringList({ "2019/a", "2019/b" }) << QStringList({ "Eins", "Zwei" });
+        QTest::newRow("weniger Werte als Spalten")
+            << kopf + "2019/a\t2019\r\n2019/b\r\n" << true << QStringList({ "2019/a", "2019/b" })
+            << QStringList({ "", "" });
+        QTest::newRow("zusaetzliche leere Werte")
+            << kopf + "2019/a\t2019\t24.12.2019\tEins\t3\t\t\r\n" << true << QStringList({ "2019/a" })
+            << QStringList({ "Eins" });
+        QTest::newRow("Backslash in einem Namen dieses Programms")
+            << kopf + "2019/a\\b\t2019\t\tA\t\r\n2019/c\\d\\e.x\t2019\t\tB\t\r\n" << true
+            << QStringList({ "2019/a\\b", "2019/c\\d\\e.x" }) << QStringList({ "A", "B" });
+        QTest::newRow("Schraegstrich im Titel einer Windows-Zeile")
+            << kopf + "2019\\a\t2019\t\t1/2\t\r\n" << true << QStringList({ "2019/a" })
+            << QStringList({ "1/2" });
         QTest::newRow("Tab im Titel")
             << kopf + "2019/a\t2019\t24.12.2019\tWeih\tnachten\t\r\n2019/b\t2019\t25.12.2019\tGut\t\r\n" << true
             << QStringList({ "2019/b" }) << QStringList({ "Gut" });
@@ -396,6 +413,52 @@ private slots:
         QCOMPARE(ist, treffer);
         QCOMPARE(meter.schritte, index.Anzahl());
         QCOMPARE(meter.beendet, 1);
+    }
+
+    // A title and a term with the umlaut composed or decomposed (U+0308), in either case,
+    // find each other.
+    void umlautFormen_data()
+    {
+        QTest::addColumn<QString>("titel");
+        QTest::addColumn<QString>("text");
+        const QString zusammen = QString::fromUtf8("M\xC3\xBCller");
+        const QString zerlegt = QStringLiteral("Mu\u0308ller");
+        QTest::newRow("Titel zerlegt") << zerlegt << QString::fromUtf8("m\xC3\xBCller");
+        QTest::newRow("Suchtext zerlegt") << zusammen << QStringLiteral("mu\u0308ller");
+        QTest::newRow("beide zerlegt, andere Schreibung") << zerlegt << QStringLiteral("MU\u0308LLER");
+        QTest::newRow("Titel gross zerlegt") << QStringLiteral("MU\u0308LLER") << QString::fromUtf8("m\xC3\xBCller");
+    }
+    void umlautFormen()
+    {
+        QFETCH(QString, titel);
+        QFETCH(QString, text);
+        QVector<TkelSuchSatz> saetze;
+        QVERIFY(TkelSuchIndex::Dekodieren(
+            { QStringLiteral("Pfad\tJahr\tDatum\tTitel\tGefunden"), QStringLiteral("2019/a\t2019\t\t") + titel + QLatin1Char('\t') },
+            saetze));
+        TkelSuchIndex index;
+        index.setMeldeintervall(0);
+        kelDateiSchreiben(m_tmp->path() + QStringLiteral("/umlaut.mem"), TkelSuchIndex::Kodieren(saetze));
+        QVERIFY(index.Laden(m_tmp->path() + QStringLiteral("/umlaut.mem")));
+        TkelFortschrittStumm meter;
+        QVERIFY(index.Suchen(text, meter));
+        QCOMPARE(index.Saetze().at(0).gefunden, 1);
+        QCOMPARE(index.Saetze().at(0).titel, titel);
+    }
+
+    // A day folder whose name holds a backslash: built, saved and loaded again, its record
+    // still names it, so its photos are found.
+    void backslashImTagesordner()
+    {
+        const QString b = m_tmp->path() + QStringLiteral("/Schraeg/");
+        tag(b, QStringLiteral("2019/20191224 A\\B"), album("Weihnachten"), { QStringLiteral("x.jpg") });
+        TkelSuchIndex index;
+        TkelFortschrittStumm meter;
+        QCOMPARE(index.OpenIndex(b, meter), TkelSuchIndex::Oeffnen::Aufgebaut);
+        TkelSuchIndex geladen;
+        QCOMPARE(geladen.OpenIndex(b, meter), TkelSuchIndex::Oeffnen::Geladen);
+        QCOMPARE(pfade(geladen), QStringList { QStringLiteral("2019/20191224 A\\B") });
+        QCOMPARE(FotoListe(b + geladen.Saetze().at(0).pfad + QLatin1Char('/')).size(), 1);
     }
 
     void begriffe()
@@ -596,6 +659,9 @@ private slots:
         QCOMPARE(dateienUnter(ziel),
             QStringList({ "2018_12_24_00.jpg", "2019_12_24_00.jpg", "2019_12_24_01.jpg", "2019_12_24_02.jpg" }));
         QVERIFY(!fenster->Beschaeftigt());
+        // After the run the grid stands on the first record again.
+        QCOMPARE(fenster->grid->currentIndex().row(), 0);
+        QCOMPARE(fenster->la_Caption->text(), QStringLiteral("24.12.2018 Weihnachten 2018"));
         // Cancelled dialog: nothing copied.
         fenster->ax_KopieTitel->trigger();
         QVERIFY(!QFileInfo::exists(ziel + QStringLiteral("2019")));

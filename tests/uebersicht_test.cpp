@@ -170,9 +170,9 @@ private slots:
         QFETCH(QString, datei);
         const TkelVorschau v = VorschauLaden(datei, 128, nullptr);
         QVERIFY(!v.bild.isNull());
-        const int o = ExifOrientierung(kelDateiLesen(datei));
+        const int o = ExifOrientierungLesen(datei);
         const QImage roh = TkelJpegLeser::laden(datei);
-        QImage referenz = VorschauAufrecht(roh, o);
+        QImage referenz = TkelLage(o).aufrichten(roh);
         referenz = referenz.scaled(v.bild.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         const bool hochkant = QString(QTest::currentDataTag()).startsWith("portrait");
         QCOMPARE(v.bild.height() > v.bild.width(), hochkant);

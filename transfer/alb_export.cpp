@@ -21,16 +21,16 @@ constexpr int StandardModus = int(TexportModus::MitZwischenbild);
 
 QStringList Tam_Export::ModusTexte()
 {
+    // Paths as the user sees them on this system: with '/'.
     return {
-        QStringLiteral("Alle Dateien in (zielverzeichnis\\vorsilbe\\bild_xxxx.jpg)"),
-        QStringLiteral("Alle Dateien in (zielverzeichnis\\vorsilbe\\originalname)"),
-        QStringLiteral("Alle Dateien in (zielverzeichnis\\vorsilbe\\originalname) mit Zwischenbild"),
+        QStringLiteral("Alle Dateien in (zielverzeichnis/vorsilbe/bild_xxxx.jpg)"),
+        QStringLiteral("Alle Dateien in (zielverzeichnis/vorsilbe/originalname)"),
+        QStringLiteral("Alle Dateien in (zielverzeichnis/vorsilbe/originalname) mit Zwischenbild"),
         QStringLiteral("Alle Datein wie Quelldateistruktur"),
-        QStringLiteral("Alle Dateien in (zielverzeichnis\\vorsilbe\\jjjj_mm_tt_ii_Titelnamen.jpg) "),
+        QStringLiteral("Alle Dateien in (zielverzeichnis/vorsilbe/jjjj_mm_tt_ii_Titelnamen.jpg) "),
         QStringLiteral(
-            "Alle Dateien in (zielverzeichnis\\vorsilbe\\vorsilbe_xx.jpg) und als Brandelstring ins Clipboard"),
-        QStringLiteral(
-            "Alle Dateien in (zielverzeichnis\\vorsilbe\\vorsilbe_xx.jpg) und als Texylstring ins Clipboard"),
+            "Alle Dateien in (zielverzeichnis/vorsilbe/vorsilbe_xx.jpg) und als Brandelstring ins Clipboard"),
+        QStringLiteral("Alle Dateien in (zielverzeichnis/vorsilbe/vorsilbe_xx.jpg) und als Texylstring ins Clipboard"),
     };
 }
 
@@ -74,8 +74,15 @@ Tam_Export::Tam_Export(TkelUiServices &ui, QWidget *parent)
     WizardEinrichten(wz_Export, QStringLiteral("Kopieren"), [this] { wz_ExportLastAction(); });
     ts_Einstellungen->OnChanging = [this](TpexWizardPage *, bool &erlauben) { ts_EinstellungenChanging(erlauben); };
 
-    // The window of the original design: the wizard is 469 x 418.
+    // The window of the original design is 469 x 418. The wizard places its pages by hand
+    // above its button strip, so the window grows here by what page 1's texts need in this
+    // system's font: no mode text is cut at the edge or squeezed in height.
     resize(469, 418);
+    wz_Export->resize(469, 418);
+    wz_Export->LayoutAktualisieren();
+    const QWidget *seitenbereich = ts_Einstellungen->parentWidget();
+    const QSize leiste(0, wz_Export->height() - seitenbereich->height());
+    resize(size().expandedTo(ts_Einstellungen->sizeHint() + leiste));
 
     EinstellungenLaden(true);
 }

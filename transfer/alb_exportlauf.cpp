@@ -186,7 +186,7 @@ TexportErgebnis Kopierlauf(const TexportAuftrag &auftrag, TkelUiServices &ui,
     int fehlerBei = -1;
     QStringList zeilen; // clipboard lines per entry
     Namensvergabe namen;
-    QString letzterKartenordner;
+    QSet<QString> kartenordner; // day folders whose card this run has dealt with
     QString ersterUmbenannter;
 
     const auto eineFertig = [&] {
@@ -227,13 +227,17 @@ TexportErgebnis Kopierlauf(const TexportAuftrag &auftrag, TkelUiServices &ui,
             // A title card of this run would otherwise take the name of a later photo.
             if (auftrag.modus == TexportModus::MitZwischenbild) {
                 const QString fotoOrdner = Ordnerteil(quelle);
-                if (fotoOrdner != letzterKartenordner) {
-                    letzterKartenordner = fotoOrdner;
+                // A day that comes back later in the list has its card already: one card per
+                // day folder and run, so days that alternate get no second card.
+                if (!kartenordner.contains(fotoOrdner)) {
+                    kartenordner.insert(fotoOrdner);
                     if (!VerzeichnisErstellen(ordner, &ui)) {
                         ergebnis.angehalten = true;
                         break;
                     }
                     const QDate datum = Kartendatum(auftrag, quelle);
+                    // Only a second day folder of the same date makes a card of another name,
+                    // so that each day's title is shown.
                     bool kartenUmbenannt = false;
                     const QString karte = namen.Vergeben(
                         ordner + DatumMitTrenner(QStringLiteral("_"), datum) + QLatin1String(".jpg"), kartenUmbenannt);

@@ -82,7 +82,9 @@ struct TexportErgebnis
 // Same names in one run: an entry whose target was already written by this run (two days'
 // IMG_0001.JPG in mode 1 or 2, compared ignoring letter case, title cards included) gets the
 // first free name stem_2, stem_3, … of this run, so a photo is never silently dropped; the
-// end of the run says how many were renamed. Targets from earlier runs are left alone unless
+// end of the run says how many were renamed. Each day folder gets one card per run, also
+// when its photos come back later in the list; only a second day folder of the same date
+// gets a card of another name. Targets from earlier runs are left alone unless
 // `ueberschreiben` is on, so a second run maps every entry to the same name again.
 //
 // Copies run on `arbeiter` threads while this thread writes the title cards; `schritt`

@@ -1,16 +1,17 @@
 #include "transfer/alb_herunterladen.h"
 
+#include "framework/ke7_atomar.h"
 #include "framework/ke7_date.h"
 #include "framework/ke7_dir.h"
 #include "framework/ke7_error.h"
 #include "framework/ke7_fortschritt.h"
 #include "framework/ke7_str.h"
 #include "framework/ke7_sys.h"
+#include "imaging/ke7_exif.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QSet>
 #include <QStorageInfo>
 
@@ -134,18 +135,19 @@ QByteArray pfadBytes(const QString &pfad)
     return QFile::encodeName(pfad);
 }
 
-QString systemGrund(int fehler)
-{
-    return QString::fromLocal8Bit(std::strerror(fehler));
-}
-
-[[noreturn]] void werfen(const QString &pfad, const char *was, int fehler)
+[[noreturn]] void werfenMitGrund(const QString &pfad, const char *was, const QString &grund)
 {
     QString text = QLatin1String("Die Datei\r") + pfad + QLatin1String("\rkann nicht ") + QLatin1String(was)
         + QLatin1String(" werden.");
-    if (fehler != 0)
-        text += QLatin1String("\r") + systemGrund(fehler);
+    if (!grund.isEmpty())
+        text += QLatin1String("\r") + grund;
     throw TkelFehler(text);
+}
+
+// The reason in German, as every other writer of the program gives it.
+[[noreturn]] void werfen(const QString &pfad, const char *was, int fehler)
+{
+    werfenMitGrund(pfad, was, fehler != 0 ? SystemFehlertext(fehler) : QString());
 }
 
 class Deskriptor
@@ -224,73 +226,64 @@ QString kandidat(const QString &name, int n)
     return basis + QLatin1Char('_') + QString::number(n) + ext;
 }
 
-enum class Ausgang { Kopiert, Vorhanden, NichtUeberprueft };
+enum class Ausgang { Kopiert, Vorhanden, NichtUeberprueft, OrdnerUnbrauchbar };
 
-// The hidden temporary file of one copy; removed unless it was renamed into place.
-class Temp
+// What makes a photo the same shot: its EXIF capture time (with sub-seconds) and camera model.
+// Turning a photo in the archive rewrites its bytes but keeps these.
+struct Aufnahme
 {
-public:
-    explicit Temp(const QString &ordner, const QString &name)
-    {
-        const QString basis = ordner + QLatin1String(".~") + name.left(100) + QLatin1Char('.');
-        for (int versuch = 0; versuch < 100 && m_fd < 0; ++versuch) {
-            m_pfad = basis
-                + QString::number(QRandomGenerator::global()->generate() & 0xffffff, 16).rightJustified(6, '0');
-            m_fd = ::open(pfadBytes(m_pfad).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-            if (m_fd < 0 && errno != EEXIST)
-                break;
-        }
-        m_fehler = m_fd < 0 ? errno : 0;
-    }
-    ~Temp()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        if (!m_pfad.isEmpty() && !m_eingesetzt)
-            ::unlink(pfadBytes(m_pfad).constData());
-    }
-    Temp(const Temp &) = delete;
-    Temp &operator=(const Temp &) = delete;
+    QByteArray zeit; // DateTimeOriginal; empty when the file has none
+    QByteArray unterSekunden; // SubSecTimeOriginal
+    QByteArray modell;
 
-    int fd() const { return m_fd; }
-    int fehler() const { return m_fehler; }
-    const QString &pfad() const { return m_pfad; }
-    int schliessen()
+    bool bekannt() const { return !zeit.isEmpty(); }
+    bool operator==(const Aufnahme &o) const
     {
-        const int r = ::close(m_fd);
-        m_fd = -1;
-        return r;
+        return zeit == o.zeit && unterSekunden == o.unterSekunden && modell == o.modell;
     }
-    void eingesetzt() { m_eingesetzt = true; }
-
-private:
-    QString m_pfad;
-    int m_fd = -1;
-    int m_fehler = 0;
-    bool m_eingesetzt = false;
 };
 
-// Renames the temporary file to ziel unless ziel exists; never replaces anything. Returns 0, or
-// EEXIST when the name is taken, or another errno.
-int ohneErsetzen(const QString &von, const QString &ziel)
+// EXIF sits in the first segments; the largest possible APP1 segment plus what may come
+// before it fits in this, so a photo is never read whole for it.
+constexpr qint64 kExifKopf = 128 * 1024;
+
+Aufnahme aufnahmeLesen(const QString &pfad)
 {
-    const QByteArray a = pfadBytes(von), b = pfadBytes(ziel);
-    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-        return errno;
-    // File systems without that rename flag: a hard link fails on a taken name as well.
-    if (::link(a.constData(), b.constData()) == 0) {
-        ::unlink(a.constData());
-        return 0;
-    }
-    if (errno == EEXIST)
-        return EEXIST;
-    // No hard links either (FAT, exFAT): the name was checked free a moment ago.
-    if (belegt(ziel))
-        return EEXIST;
-    return ::rename(a.constData(), b.constData()) == 0 ? 0 : errno;
+    QFile f(pfad);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray kopf = f.read(kExifKopf);
+    return { ExifText(kopf, 0x9003), ExifText(kopf, 0x9291), ExifText(kopf, 0x0110) };
 }
+
+// The file in the archive holds the camera file's photo: the same shot when the camera file
+// tells its capture time, else the same bytes. The camera file's EXIF is read only when a name
+// is taken, and then once.
+class GleichesFoto
+{
+public:
+    explicit GleichesFoto(const QString &quelle)
+        : m_quelle(quelle)
+    { }
+
+    bool operator()(const QString &archiv)
+    {
+        if (!istDatei(archiv))
+            return false;
+        if (!m_gelesen) {
+            m_kamera = aufnahmeLesen(m_quelle);
+            m_gelesen = true;
+        }
+        if (m_kamera.bekannt())
+            return aufnahmeLesen(archiv) == m_kamera;
+        return GleicherInhalt(m_quelle, archiv);
+    }
+
+private:
+    QString m_quelle;
+    Aufnahme m_kamera;
+    bool m_gelesen = false;
+};
 
 class Kopierer
 {
@@ -303,76 +296,32 @@ public:
     // Copies quelle into the folder under its name or the next free one; ziel receives the path.
     Ausgang kopieren(const QString &quelle, const QString &ordner, const QString &name, QString &ziel)
     {
-        int n = 1;
-        for (;; ++n) {
+        GleichesFoto gleichesFoto(quelle);
+        for (int n = 1;; ++n) {
             ziel = ordner + kandidat(name, n);
-            if (!belegt(ziel))
-                break;
-            if (istDatei(ziel) && GleicherInhalt(quelle, ziel))
-                return Ausgang::Vorhanden;
-        }
-
-        Deskriptor q(::open(pfadBytes(quelle).constData(), O_RDONLY | O_CLOEXEC));
-        if (q.fd() < 0)
-            werfen(quelle, "gelesen", errno);
-        struct stat qs;
-        if (::fstat(q.fd(), &qs) != 0)
-            werfen(quelle, "gelesen", errno);
-        ::posix_fadvise(q.fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
-
-        Temp temp(ordner, name);
-        if (temp.fd() < 0)
-            werfen(ziel, "angelegt", temp.fehler());
-
-        Pruefsumme gelesen;
-        off64_t geschrieben = 0;
-        for (;;) {
-            const ssize_t r = ::read(q.fd(), m_puffer.get(), kStueck);
-            if (r < 0) {
-                if (errno == EINTR)
-                    continue;
-                werfen(quelle, "gelesen", errno);
+            if (belegt(ziel)) {
+                // A killed run may have left a temporary copy for a name that is taken now.
+                SchreibresteEntfernen(ziel);
+                if (gleichesFoto(ziel))
+                    return Ausgang::Vorhanden;
+                continue;
             }
-            if (r == 0)
+            switch (einsetzen(quelle, ziel)) {
+            case Einsetzen::Fertig:
                 break;
-            gelesen.dazu(reinterpret_cast<const unsigned char *>(m_puffer.get()), size_t(r));
-            schreibenGanz(temp, ziel, m_puffer.get(), size_t(r));
-            // Write-back of this chunk starts now, while the next one is read, so the fsync
-            // below waits only for the last chunks instead of the whole file.
-            ::sync_file_range(temp.fd(), geschrieben, r, SYNC_FILE_RANGE_WRITE);
-            geschrieben += r;
+            case Einsetzen::NichtUeberprueft:
+                return Ausgang::NichtUeberprueft;
+            case Einsetzen::OrdnerUnbrauchbar:
+                return Ausgang::OrdnerUnbrauchbar;
+            case Einsetzen::Vergeben:
+                // Taken while the copy was made: by the same photo the copy is not needed,
+                // else the next name is tried.
+                if (gleichesFoto(ziel))
+                    return Ausgang::Vorhanden;
+                continue;
+            }
+            break;
         }
-
-        // The camera file's time, to the nanosecond.
-        const struct timespec zeiten[2] = { qs.st_atim, qs.st_mtim };
-        ::futimens(temp.fd(), zeiten);
-        if (::fsync(temp.fd()) != 0)
-            werfen(ziel, "geschrieben", errno);
-        if (temp.schliessen() != 0)
-            werfen(ziel, "geschrieben", errno);
-
-        // A file that changed while it was read (or a read cut short) is no copy to trust.
-        bool gut = gelesen.laenge() == uint64_t(qs.st_size);
-        if (gut) {
-            Pruefsumme zurueck;
-            gut = summeLesen(temp.pfad(), zurueck, m_puffer.get()) && zurueck.laenge() == gelesen.laenge()
-                && zurueck.wert() == gelesen.wert();
-        }
-        if (!gut)
-            return Ausgang::NichtUeberprueft;
-
-        for (;; ++n) {
-            ziel = ordner + kandidat(name, n);
-            const int r = ohneErsetzen(temp.pfad(), ziel);
-            if (r == 0)
-                break;
-            if (r != EEXIST)
-                werfen(ziel, "angelegt", r);
-            // Taken in the meantime: by the same photo the copy is not needed.
-            if (istDatei(ziel) && GleicherInhalt(temp.pfad(), ziel))
-                return Ausgang::Vorhanden;
-        }
-        temp.eingesetzt();
         // The new name must be on disk before the camera file goes; without deleting, one
         // flush of each folder at the end of the run is enough.
         if (m_auftrag.loeschen)
@@ -391,11 +340,81 @@ public:
     }
 
 private:
-    void schreibenGanz(Temp &temp, const QString &ziel, const char *daten, size_t laenge)
+    enum class Einsetzen { Fertig, NichtUeberprueft, OrdnerUnbrauchbar, Vergeben };
+
+    // One copy through the atomic writer, so a copy cut short by a kill is a locked
+    // temporary file that the next run removes; the copy gets its name only after it was
+    // read back and matched, and never takes a name that exists.
+    Einsetzen einsetzen(const QString &quelle, const QString &ziel)
+    {
+        Deskriptor q(::open(pfadBytes(quelle).constData(), O_RDONLY | O_CLOEXEC));
+        if (q.fd() < 0)
+            werfen(quelle, "gelesen", errno);
+        struct stat qs;
+        if (::fstat(q.fd(), &qs) != 0)
+            werfen(quelle, "gelesen", errno);
+        ::posix_fadvise(q.fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
+
+        // Synced here before the read-back, so the writer need not sync again.
+        TkelAtomarDatei datei(ziel, TkelAtomarDatei::Sicherung::NurAtomar);
+        if (!datei.oeffnen()) {
+            switch (datei.fehlerart()) {
+            case TkelAtomarDatei::Fehlerart::OrdnerFehlt:
+            case TkelAtomarDatei::Fehlerart::OrdnerSchreibgeschuetzt:
+                return Einsetzen::OrdnerUnbrauchbar;
+            case TkelAtomarDatei::Fehlerart::IstOrdner:
+                return Einsetzen::Vergeben;
+            default:
+                werfenMitGrund(ziel, "angelegt", datei.fehler());
+            }
+        }
+        const int fd = datei.deskriptor();
+
+        Pruefsumme gelesen;
+        off64_t geschrieben = 0;
+        for (;;) {
+            const ssize_t r = ::read(q.fd(), m_puffer.get(), kStueck);
+            if (r < 0) {
+                if (errno == EINTR)
+                    continue;
+                werfen(quelle, "gelesen", errno);
+            }
+            if (r == 0)
+                break;
+            gelesen.dazu(reinterpret_cast<const unsigned char *>(m_puffer.get()), size_t(r));
+            schreibenGanz(fd, ziel, m_puffer.get(), size_t(r));
+            // Write-back of this chunk starts now, while the next one is read, so the fsync
+            // below waits only for the last chunks instead of the whole file.
+            ::sync_file_range(fd, geschrieben, r, SYNC_FILE_RANGE_WRITE);
+            geschrieben += r;
+        }
+
+        // The camera file's time, to the nanosecond.
+        const struct timespec zeiten[2] = { qs.st_atim, qs.st_mtim };
+        ::futimens(fd, zeiten);
+        if (::fsync(fd) != 0)
+            werfen(ziel, "geschrieben", errno);
+
+        // A file that changed while it was read (or a read cut short) is no copy to trust.
+        bool gut = gelesen.laenge() == uint64_t(qs.st_size);
+        if (gut) {
+            Pruefsumme zurueck;
+            gut = summeLesen(datei.temporaer(), zurueck, m_puffer.get()) && zurueck.laenge() == gelesen.laenge()
+                && zurueck.wert() == gelesen.wert();
+        }
+        if (!gut)
+            return Einsetzen::NichtUeberprueft;
+        if (datei.einsetzen(QDateTime(), TkelAtomarDatei::Ersetzen::Nein))
+            return Einsetzen::Fertig;
+        if (datei.fehlerart() == TkelAtomarDatei::Fehlerart::ZielVorhanden)
+            return Einsetzen::Vergeben;
+        werfenMitGrund(ziel, "angelegt", datei.fehler());
+    }
+
+    void schreibenGanz(int fd, const QString &ziel, const char *daten, size_t laenge)
     {
         while (laenge > 0) {
-            const ssize_t w = m_auftrag.schreiben ? m_auftrag.schreiben(temp.fd(), daten, laenge)
-                                                  : ::write(temp.fd(), daten, laenge);
+            const ssize_t w = m_auftrag.schreiben ? m_auftrag.schreiben(fd, daten, laenge) : ::write(fd, daten, laenge);
             if (w < 0) {
                 if (errno == EINTR)
                     continue;
@@ -413,23 +432,25 @@ private:
     QSet<QString> m_offeneOrdner;
 };
 
-// Creates the day folder with its missing parents and flushes the new entries, so that a
-// photo renamed into a new folder is not lost with the folder after a power cut.
+// Creates the year and the day folder below the base folder, one level at a time, and flushes
+// the new entries, so that a photo renamed into a new folder is not lost with the folder after
+// a power cut. The base folder itself is never made: missing, it is a disk or share that is not
+// mounted, and a path made in its place would hide the photos under the mount point.
 bool tagesOrdnerAnlegen(const QString &ziel, const QString &ordner)
 {
     if (VerzeichnisVorhanden(ordner, nullptr))
         return true;
-    QStringList neu;
-    QString weg = QDir::cleanPath(ordner);
     const QString grenze = QDir::cleanPath(ziel);
-    while (weg.size() > grenze.size() && !VerzeichnisVorhanden(weg, nullptr)) {
-        neu.prepend(weg);
-        weg = QFileInfo(weg).path();
+    const QStringList teile = QDir::cleanPath(ordner).mid(grenze.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString weg = grenze;
+    for (const QString &teil : teile) {
+        const QString oben = weg;
+        weg += QLatin1Char('/') + teil;
+        if (::mkdir(pfadBytes(weg).constData(), 0777) == 0)
+            ordnerSynchronisieren(oben);
+        else if (errno != EEXIST || !VerzeichnisVorhanden(weg, nullptr))
+            return false;
     }
-    if (!VerzeichnisErstellen(ordner, nullptr) || !VerzeichnisVorhanden(ordner, nullptr))
-        return false;
-    for (const QString &n : std::as_const(neu))
-        ordnerSynchronisieren(QFileInfo(n).path());
     return true;
 }
 
@@ -507,6 +528,15 @@ TkelHerunterladenErgebnis Herunterladen(TkelUiServices &ui, TkelFortschritt &met
         const QStringList dateien = KameraDateien(c);
         meter.StartWarten(int(dateien.size()), true);
         gestartet = true;
+        auto ohneSchreibrechte = [&](const QString &ordner) {
+            kopierer.ordnerAbschliessen();
+            Fehlermeldung(ui, QStringLiteral("Sie haben keine Schreibrechte für \r") + ordner);
+            ergebnis.ohneSchreibrechte = true;
+            meter.Beenden(false);
+            return ergebnis;
+        };
+        if (!VerzeichnisVorhanden(z, nullptr))
+            return ohneSchreibrechte(z);
         for (const QString &name : dateien) {
             if (meter.Abgebrochen()) {
                 ergebnis.abgebrochen = true;
@@ -517,13 +547,8 @@ TkelHerunterladenErgebnis Herunterladen(TkelUiServices &ui, TkelFortschritt &met
             if (!zeit.isValid())
                 werfen(quelle, "gelesen", ENOENT);
             const QString d = TagesOrdner(z, zeit, auftrag.form, auftrag.korrekturTage);
-            if (!tagesOrdnerAnlegen(z, d)) {
-                kopierer.ordnerAbschliessen();
-                Fehlermeldung(ui, QStringLiteral("Sie haben keine Schreibrechte für \r") + d);
-                ergebnis.ohneSchreibrechte = true;
-                meter.Beenden(false);
-                return ergebnis;
-            }
+            if (!tagesOrdnerAnlegen(z, d))
+                return ohneSchreibrechte(VerzeichnisVorhanden(z, nullptr) ? d : z);
             if (auftrag.vorDerKopie)
                 auftrag.vorDerKopie(name);
             QString ziel;
@@ -533,13 +558,16 @@ TkelHerunterladenErgebnis Herunterladen(TkelUiServices &ui, TkelFortschritt &met
             case Ausgang::NichtUeberprueft:
                 ergebnis.nichtUeberprueft.append(quelle);
                 break;
+            case Ausgang::OrdnerUnbrauchbar:
+                return ohneSchreibrechte(VerzeichnisVorhanden(z, nullptr) ? d : z);
             case Ausgang::Kopiert:
                 ++ergebnis.anzahl;
                 ergebnis.kopiert.append(ziel);
                 if (gezeigt)
                     gezeigt(name);
                 if (auftrag.loeschen && ::unlink(pfadBytes(quelle).constData()) != 0 && errno != ENOENT)
-                    Fehlermeldung(ui, QStringLiteral("Die Datei \r") + quelle + QStringLiteral("\r konnte nicht gelöscht werden."));
+                    Fehlermeldung(ui,
+                        QStringLiteral("Die Datei \r") + quelle + QStringLiteral("\r konnte nicht gelöscht werden."));
                 break;
             }
             meter.Schritt();

@@ -14,19 +14,27 @@ class TkelUiServices;
 
 // The camera download without a window: every plain file of the camera folder goes into the
 // day folder of its file time under the archive's base folder. No file is lost on the way:
-//   - each file is copied to a hidden temporary name in its day folder, flushed to disk and
-//     only then renamed to its name (never over another file), with the camera file's time;
-//     the folder is flushed before the camera file is deleted, else once at the end of the run;
+//   - the base folder must exist (a disk or share that is not mounted is refused with the
+//     message of missing write permission, and nothing is copied or deleted); the year and
+//     day folders below it are made as needed;
+//   - each file is copied through the atomic writer to a hidden temporary name in its day
+//     folder, flushed to disk and only then renamed to its name (never over another file),
+//     with the camera file's time; a temporary file left by a killed run is removed by the
+//     next run that comes to that name; the folder is flushed before the camera file is
+//     deleted, else once at the end of the run;
 //   - before the rename the flushed copy is read back and compared with what was read from the
 //     camera (size and checksum); a copy that differs is removed again and the camera file
 //     stays where it is ("nicht überprüft");
 //   - a camera file is deleted only after its copy passed that check and its name is on disk;
-//   - a name that is taken in the day folder by the same content is skipped (not counted, not
-//     deleted); by a different photo (two cameras, one IMG_0001.JPG) the file goes in under the
-//     next free name IMG_0001_2.JPG, _3, …, and a copy already made under such a name counts
-//     as taken, so a second run copies nothing;
+//   - a name that is taken in the day folder by the same shot is skipped (not counted, not
+//     deleted). The same shot: the same EXIF capture time (with sub-seconds) and camera
+//     model, so a photo turned in the archive since is still the same; a file without EXIF
+//     capture time is the same only with the same bytes. By a different photo (two cameras,
+//     one IMG_0001.JPG) the file goes in under the next free name IMG_0001_2.JPG, _3, …, and
+//     a copy already made under such a name counts as taken, so a second run copies nothing;
 //   - a failure that leaves no sense in going on (a full disk, a folder that refuses writes, a
-//     camera that vanished) ends the run with an error; what was copied before is complete.
+//     camera that vanished) ends the run with an error whose reason is German; what was
+//     copied before is complete.
 
 struct TkelHerunterladenAuftrag
 {
@@ -68,7 +76,8 @@ QString TagesOrdner(const QString &ziel, const QDateTime &zeit, Datumsform form,
 
 // Runs the download. `gezeigt` is called with each camera file's name once its copy is in the
 // archive (the window shows that photo). Messages through `ui`: "Sie haben keine Schreibrechte
-// für \r" + day folder (the run ends, ohneSchreibrechte), "Die Datei \r…\r konnte nicht
+// für \r" + the base folder when it does not exist, or + the day folder that cannot be made or
+// written (the run ends, ohneSchreibrechte), "Die Datei \r…\r konnte nicht
 // gelöscht werden." per camera file that cannot be deleted (the run goes on). Any other
 // failure stops the meter, shows "Fehler beim Herunterladen der Bilder." and is thrown on
 // (TkelFehler with the system's reason) to the general error display. The meter is started

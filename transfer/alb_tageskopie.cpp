@@ -1,5 +1,6 @@
 #include "transfer/alb_tageskopie.h"
 
+#include "framework/ke7_atomar.h"
 #include "framework/ke7_error.h"
 #include "framework/ke7_fortschritt.h"
 #include "framework/ke7_sys.h"
@@ -9,13 +10,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
-#include <cerrno>
 #include <chrono>
-#include <cstdio>
-#include <cstring>
 #include <deque>
 #include <future>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -24,24 +25,45 @@ QString ordnerMitStrich(const QString &ordner)
     return ordner.endsWith(QLatin1Char('/')) ? ordner : ordner + QLatin1Char('/');
 }
 
-// The same judgement as the framework's: no write bit for anyone means read-only, also for root.
-bool schreibgeschuetzt(const QFileInfo &fi)
-{
-    return !(fi.permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther));
-}
-
-QString systemGrund()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
 struct Auftrag
 {
     QString foto;
     QString ziel;
-    QString temp;
-    std::future<void> fertig;
+    // The scaled copy, complete in the atomic helper's own temporary beside the target (a
+    // name unique to this job and locked while it lives); placed by einsetzen() in turn.
+    std::future<std::unique_ptr<TkelAtomarDatei>> fertig;
 };
+
+// Scales foto through a private work file (so the scaling stays the one JpegVerkleinern
+// makes) and writes the result into an unfinished atomic replacement of ziel.
+std::unique_ptr<TkelAtomarDatei> verkleinertBereitstellen(
+    const QString &foto, const QString &ziel, const QString &arbeitsdatei, std::mutex &oeffnen)
+{
+    struct Weg
+    {
+        QString pfad;
+        ~Weg() { QFile::remove(pfad); }
+    } weg { arbeitsdatei };
+    JpegVerkleinern(foto, arbeitsdatei, 1920, 1280);
+    QFile f(arbeitsdatei);
+    if (!f.open(QIODevice::ReadOnly))
+        throw TkelFehler(f.errorString());
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw TkelFehler(f.errorString());
+    f.close();
+    auto datei = std::make_unique<TkelAtomarDatei>(ziel, TkelAtomarDatei::Sicherung::NurAtomar);
+    {
+        // Opening clears unlocked leftovers of names with the same beginning; a temporary of
+        // another job is locked only once its own opening is done.
+        const std::lock_guard<std::mutex> sperre(oeffnen);
+        if (!datei->oeffnen())
+            throw TkelFehler(datei->fehler());
+    }
+    if (!datei->schreiben(bytes))
+        throw TkelFehler(datei->fehler());
+    return datei;
+}
 
 QString kopierFehler(const QString &foto, const QString &ziel, const QString &grund)
 {
@@ -59,58 +81,58 @@ int TagKopieren(
     std::deque<Auftrag> laufend;
     int naechstes = 0;
     int fertig = 0;
+    // Work files are numbered per job in a folder of this run only, so photos whose names
+    // agree in any length never share one.
+    std::unique_ptr<QTemporaryDir> arbeit;
+    const auto oeffnen = std::make_shared<std::mutex>();
 
     const auto starten = [&] {
+        const int nummer = naechstes;
         const QString foto = fotos.at(naechstes++);
-        const QString name = QFileInfo(foto).fileName();
         Auftrag a;
         a.foto = foto;
-        a.ziel = ordner + name;
-        // A copy is written under a hidden name and takes its own name only once it is its
-        // turn, so a cancel never leaves the copy that was still in work.
-        a.temp = ordner + QLatin1String(".~") + name.left(100) + QLatin1String(".kelneu");
-        a.fertig = std::async(
-            std::launch::async, [quelle = a.foto, temp = a.temp] { JpegVerkleinern(quelle, temp, 1920, 1280); });
+        a.ziel = ordner + QFileInfo(foto).fileName();
+        const QString arbeitsdatei = arbeit->filePath(QString::number(nummer) + QLatin1String(".jpg"));
+        a.fertig = std::async(std::launch::async, [foto, ziel = a.ziel, arbeitsdatei, oeffnen] {
+            return verkleinertBereitstellen(foto, ziel, arbeitsdatei, *oeffnen);
+        });
         laufend.push_back(std::move(a));
     };
     const auto aufraeumen = [&] {
         for (Auftrag &a : laufend) {
             try {
+                // The unfinished replacement removes its temporary when it goes.
                 a.fertig.get();
             } catch (...) {
                 // the run ends anyway; the copy in work is dropped
             }
-            QFile::remove(a.temp);
         }
         laufend.clear();
     };
 
     meter.StartWarten(int(fotos.size()), true);
     try {
+        if (!fotos.isEmpty()) {
+            arbeit = std::make_unique<QTemporaryDir>(QDir::tempPath() + QLatin1String("/kelalbum-tageskopie-XXXXXX"));
+            if (!arbeit->isValid())
+                throw TkelFehler(
+                    kopierFehler(fotos.first(), ordner + QFileInfo(fotos.first()).fileName(), arbeit->errorString()));
+        }
         while (!meter.Abgebrochen() && (naechstes < fotos.size() || !laufend.empty())) {
             while (int(laufend.size()) < parallel && naechstes < fotos.size())
                 starten();
             Auftrag &a = laufend.front();
             while (a.fertig.wait_for(std::chrono::milliseconds(15)) != std::future_status::ready)
                 ui.ereignisseVerarbeiten();
+            std::unique_ptr<TkelAtomarDatei> datei;
             try {
-                a.fertig.get();
+                datei = a.fertig.get();
             } catch (const TkelFehler &f) {
-                QFile::remove(a.temp);
                 throw TkelFehler(kopierFehler(a.foto, a.ziel, f.text()));
             }
-            const QFileInfo zi(a.ziel);
-            if (zi.exists() && (zi.isDir() || schreibgeschuetzt(zi))) {
-                QFile::remove(a.temp);
-                throw TkelFehler(kopierFehler(a.foto, a.ziel,
-                    zi.isDir() ? QStringLiteral("Unter diesem Namen besteht ein Verzeichnis.")
-                               : QStringLiteral("Die Datei ist schreibgeschützt.")));
-            }
-            if (std::rename(QFile::encodeName(a.temp).constData(), QFile::encodeName(a.ziel).constData()) != 0) {
-                const QString grund = systemGrund();
-                QFile::remove(a.temp);
-                throw TkelFehler(kopierFehler(a.foto, a.ziel, grund));
-            }
+            // The file time JpegVerkleinern gives its copies: the source's, at two seconds.
+            if (!datei->einsetzen(ZweiSekundenZeit(QFileInfo(a.foto).lastModified())))
+                throw TkelFehler(kopierFehler(a.foto, a.ziel, datei->fehler()));
             laufend.pop_front();
             ++fertig;
             meter.Schritt();

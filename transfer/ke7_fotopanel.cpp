@@ -7,7 +7,6 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QMenu>
 #include <QVBoxLayout>
@@ -52,8 +51,7 @@ TkelFotoPanel::TkelFotoPanel(TkelUiServices &ui, QWidget *parent)
     connect(aktion(QStringLiteral("Bild vor"), Qt::Key_Space), &QAction::triggered, this, [this] { BildVor(); });
     connect(aktion(QStringLiteral("Bild Zurück "), Qt::Key_Backspace), &QAction::triggered, this,
         [this] { BildZurueck(); });
-    connect(aktion(QStringLiteral("Album Anfang"), Qt::Key_Home), &QAction::triggered, this,
-        [this] { AlbumAnfang(); });
+    connect(aktion(QStringLiteral("Album Anfang"), Qt::Key_Home), &QAction::triggered, this, [this] { AlbumAnfang(); });
     connect(aktion(QStringLiteral("Album Ende"), Qt::Key_End), &QAction::triggered, this, [this] { AlbumEnde(); });
     for (QAction *a : { m_foto->StretchAktion(), m_foto->GrossanpassenAktion() }) {
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -220,7 +218,7 @@ void TkelFotoPanel::Anzeigen()
     if (m_foto->Bild().pfad == datei && m_foto->Bild().ok())
         groesse = m_foto->Bild().original;
     else if (!m_foto->isVisible())
-        groesse = QImageReader(datei).size(); // the header only; the view decodes once shown
+        groesse = FotoGroesse(datei); // the header only; the view decodes once shown
     status(position, groesse.isValid() ? QStringLiteral("%1x%2").arg(groesse.width()).arg(groesse.height()) : QString(),
         datei);
     if (warten)

@@ -111,6 +111,8 @@ void Tam_ExportToHTML::ExportStarten(const QString &grundpfad, const TkelKeyItem
     m_grundpfad = grundpfad;
     m_liste = liste;
     m_albumname = HtmlAlbumname(albumDatei);
+    // Every opening starts with the settings, whichever page the last one ended on.
+    wz_HTML->setActivePageIndex(0);
     pb_Erzeugen->setRange(0, std::max<int>(1, int(liste.size())));
     pb_Erzeugen->setValue(0);
     ZentriertAusfuehren();
@@ -143,7 +145,7 @@ void Tam_ExportToHTML::ts_EinstellungenChanging(bool &erlauben)
 void Tam_ExportToHTML::wz_HTMLLastAction()
 {
     const ThtmlAlbumAuftrag auftrag = Auftrag();
-    // A target cleared after page 1 was left (a second opening starts on page 2).
+    // The target is checked again: the run may be started from code without page 1.
     if (FeldLeer(m_ui, gb_Ziel->title(), ed_Ziel))
         return;
     pb_Erzeugen->setRange(0, std::max<int>(1, int(auftrag.liste.size())));

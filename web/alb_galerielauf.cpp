@@ -8,6 +8,7 @@
 #include "framework/pexstringlistbox.h"
 #include "imaging/ke7_grafik.h"
 #include "framework/ke7_htm.h"
+#include "web/alb_htmlcreator.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -18,6 +19,8 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -105,6 +108,31 @@ void ordnerKopieren(const QString &quelle, const QString &ziel)
     }
 }
 
+const QString kBilderListe = QStringLiteral(".kelalbum_bilder");
+
+// What a photo is now, for the record of what each picture number shows. The record lies in
+// the album folder, which is published: the photo is named without its folder.
+bool fotostand(const QString &foto, TbildStand &stand)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(foto).constData(), &st) != 0)
+        return false;
+    stand.pfad = QFileInfo(foto).fileName();
+    stand.groesse = qint64(st.st_size);
+    stand.zeitNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stand.inode = qint64(st.st_ino);
+    stand.aenderungNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    stand.aufrecht = true;
+    return true;
+}
+
+// A write failure of the scaler names its target in quotes; a read failure names the photo.
+bool istSchreibfehler(const QString &text, const QList<TkelVerkleinerung> &ziele)
+{
+    return std::any_of(ziele.begin(), ziele.end(),
+        [&text](const TkelVerkleinerung &z) { return text.contains(QLatin1Char('"') + z.ziel + QLatin1Char('"')); });
+}
+
 // What a worker did for one photo.
 struct Bildarbeit
 {
@@ -113,6 +141,7 @@ struct Bildarbeit
     bool gelesen = true; // false: the photo could not be read
     bool vorhanden = true; // picture and thumbnail exist now
     QString fehler;
+    QString schreibfehler; // a picture or thumbnail could not be written: the run stops
 };
 
 struct Lauf
@@ -141,13 +170,20 @@ struct Lauf
     int n = 0; // albums
     int p = 0; // photos per album
     int c = 0; // photos dealt with, across the albums
-    int erstesBild = 1; // the number the Malihu first picture shows
+    int erstesBild = 0; // the first photo that got a picture; the Malihu first picture shows it
+    int erstesVorab = 1; // the Malihu first picture before any photo of the run got its picture
     bool jquery = false;
     bool abgebrochen = false;
     QThreadPool pool;
     std::vector<QFuture<Bildarbeit>> arbeiten; // per photo, once handed to the workers
     int naechster = 1; // the next photo to hand out
     std::atomic<bool> halt { false }; // handed-out photos not yet begun are left alone
+    // What each picture number shows: read before the run, the numbers whose photo changed
+    // (or is unknown) are made again, whatever exists.
+    TbildListe liste;
+    std::vector<TbildStand> staende; // per photo, its state now
+    std::vector<char> neuMachen; // per photo
+    QString schreibfehler; // the first picture that could not be written
     // Head and foot of the built-in page, fixed once the scripts at hand are known.
     TStringListBox kopf;
     TStringListBox fuss;
@@ -174,18 +210,29 @@ struct Lauf
         const QString foto = a.fotos[k - 1];
         const QString bild = a.Bilderordner() + GalerieBildname(k);
         const QString thumb = a.Thumbordner() + GalerieThumbname(k);
+        const bool neu = size_t(k - 1) < neuMachen.size() && neuMachen[size_t(k - 1)];
         QList<TkelVerkleinerung> ziele;
-        if (a.bilderUeberschreiben || !QFileInfo::exists(bild))
+        if (neu || a.bilderUeberschreiben || !QFileInfo::exists(bild))
             ziele.append({ bild, a.bildBreite, a.bildHoehe });
-        if (a.thumbsUeberschreiben || !QFileInfo::exists(thumb))
+        if (neu || a.thumbsUeberschreiben || !QFileInfo::exists(thumb))
             ziele.append({ thumb, a.thumbBreite, a.thumbHoehe });
         if (ziele.isEmpty())
             return e;
         try {
             JpegVerkleinernMehrfach(foto, ziele);
         } catch (const TkelFehler &fehler) {
+            if (istSchreibfehler(fehler.text(), ziele)) {
+                e.schreibfehler = fehler.text();
+                e.vorhanden = false;
+                return e;
+            }
             e.gelesen = false;
             e.fehler = QFileInfo::exists(foto) ? fehler.text() : foto;
+            if (neu) {
+                // What is there shows the photo that had this number before.
+                QFile::remove(bild);
+                QFile::remove(thumb);
+            }
             e.vorhanden = QFileInfo::exists(bild) && QFileInfo::exists(thumb);
             return e;
         }
@@ -215,11 +262,18 @@ struct Lauf
         const Bildarbeit e = arbeiten[size_t(k - 1)].result();
         erg.bilder += e.bilder;
         erg.thumbs += e.thumbs;
+        if (!e.schreibfehler.isEmpty()) {
+            if (schreibfehler.isEmpty())
+                schreibfehler = e.schreibfehler;
+            return false;
+        }
         if (!e.gelesen) {
             ++erg.fehlend;
             zeile(QStringLiteral("Fehlt:"), e.fehler);
             return e.vorhanden;
         }
+        if (!staende.empty() && staende[size_t(k - 1)].groesse >= 0)
+            liste.insert(k, staende[size_t(k - 1)]);
         return true;
     }
 
@@ -229,13 +283,19 @@ struct Lauf
         // Photos are made ahead only as far as this block will take them.
         const int grenze = std::min(int(a.fotos.size()), c + p);
         for (int i = 0; i < p && c < int(a.fotos.size()); ++i) {
-            if (abbruch()) {
+            if (abbruch() || !schreibfehler.isEmpty()) {
                 halt = true;
                 return;
             }
             const int k = c + 1;
-            if (bildMachen(k, grenze))
+            if (bildMachen(k, grenze)) {
+                if (erstesBild == 0)
+                    erstesBild = k;
                 zeilenFuer(k);
+            } else if (!schreibfehler.isEmpty()) {
+                halt = true;
+                return;
+            }
             ++c;
             ++erg.erledigt;
             if (r.schritt)
@@ -294,7 +354,7 @@ struct Lauf
             h2 = h1 + QStringLiteral(" Fotos von ") + f;
         else if (h1.isEmpty())
             h2 = f;
-        const QString b = GalerieBildname(erstesBild);
+        const QString b = GalerieBildname(erstesBild > 0 ? erstesBild : erstesVorab);
         return blanks(2) + QStringLiteral("<img src=\"./") + a.name + QStringLiteral("/bilder/") + b
             + QStringLiteral("\" width=\"800\" height=\"600\" alt=\"") + b + QStringLiteral("\" title=\"") + h2
             + QStringLiteral("\" id=\"bgimg\" /></div>");
@@ -318,12 +378,10 @@ struct Lauf
         kopf.setStrings(k);
         fuss.setStrings({ QStringLiteral("\t") + blanks(7) + QStringLiteral("<div id=\"footer\">"),
             QStringLiteral("\t") + blanks(9) + QStringLiteral("<div id=\"footerrechts\">"),
-            QStringLiteral("\t") + blanks(11)
-                + QStringLiteral("<a href=\"https://tarnel.invalid/\" target=\"_top\">tarnel.invalid</a>"),
+            // The publisher has no site to link to: its name and the maker stay, as text.
+            QStringLiteral("\t") + blanks(11) + QStringLiteral("<span>tarnel</span>"),
             QStringLiteral("\t") + blanks(9) + QStringLiteral("</div>"),
-            QStringLiteral("\t") + blanks(9)
-                + QStringLiteral("<a href=\"https://tarnel.invalid/kelalbum/\" target=\"_top\">erstellt mit tarnel "
-                                 "kelAlbum</a>"),
+            QStringLiteral("\t") + blanks(9) + QStringLiteral("<span>erstellt mit tarnel kelAlbum</span>"),
             QStringLiteral("\t\t") + blanks(5) + QStringLiteral("</div>"), QString() });
     }
 
@@ -345,13 +403,16 @@ struct Lauf
     {
         const QString f = HtmlKodieren(a.fotosVon);
         QStringList seite;
+        // The first picture may come before the block that finds out which photo gets one.
+        QList<qsizetype> bild1;
         for (const QString &z : vorlage) {
             switch (GalerieMarker(z)) {
             case TgalerieMarker::Galleria:
                 galleriaBlock(seite, h);
                 break;
             case TgalerieMarker::MalihuBild1:
-                seite << malihuBild1(h);
+                bild1 << seite.size();
+                seite << QString();
                 break;
             case TgalerieMarker::Malihu:
                 malihuBlock(seite, h);
@@ -361,6 +422,8 @@ struct Lauf
                 break;
             }
         }
+        for (const qsizetype i : std::as_const(bild1))
+            seite[i] = malihuBild1(h);
         return seite;
     }
 };
@@ -563,22 +626,64 @@ TgalerieErgebnis GalerieErzeugen(const TgalerieAuftrag &auftrag, TkelUiServices 
             QStringLiteral("Ohne Galleria-Skript (galleria/galleria.js) zeigen die Seiten die Thumbnails als Links "
                            "zu den Bildern."));
 
-    // The Malihu first picture shows the first photo that has or gets a picture.
+    // Until a photo of the run gets its picture (all of an album's photos unreadable), the
+    // Malihu first picture is the first picture there is.
     for (int k = 1; k <= int(auftrag.fotos.size()); ++k) {
-        if (QFileInfo::exists(auftrag.Bilderordner() + GalerieBildname(k)) || QFileInfo::exists(auftrag.fotos[k - 1])) {
-            lauf.erstesBild = k;
+        if (QFileInfo::exists(auftrag.Bilderordner() + GalerieBildname(k))) {
+            lauf.erstesVorab = k;
             break;
         }
+    }
+
+    // The record of what each number shows; a number whose photo is another now, or changed,
+    // or that the record does not know, is made again. It forgets such numbers before their
+    // pictures are replaced, so a run killed meanwhile leaves them to be made again.
+    const QString listenDatei = wurzel + auftrag.name + QLatin1Char('/') + kBilderListe;
+    const auto listeSchreiben = [&] {
+        QString grund;
+        if (!DateiAtomarErsetzen(
+                listenDatei, BilderlisteKodieren(lauf.liste), &grund, TkelAtomarDatei::Sicherung::NurAtomar))
+            throw TkelFehler(
+                QStringLiteral("Die Datei\r") + listenDatei + QStringLiteral("\rkann nicht geschrieben werden.\r") + grund);
+    };
+    if (bilder) {
+        QFile f(listenDatei);
+        if (f.open(QIODevice::ReadOnly))
+            lauf.liste = BilderlisteLesen(f.readAll());
+        const int n = int(auftrag.fotos.size());
+        lauf.staende.resize(size_t(n));
+        lauf.neuMachen.assign(size_t(n), 0);
+        for (int k = 1; k <= n; ++k) {
+            TbildStand &jetzt = lauf.staende[size_t(k - 1)];
+            if (!fotostand(auftrag.fotos[k - 1], jetzt))
+                jetzt.groesse = -1;
+            const auto it = lauf.liste.constFind(k);
+            if (it == lauf.liste.constEnd() || !(it.value() == jetzt)) {
+                lauf.neuMachen[size_t(k - 1)] = 1;
+                lauf.liste.remove(k);
+            }
+        }
+        for (auto it = lauf.liste.begin(); it != lauf.liste.end();)
+            it = it.key() > n ? lauf.liste.erase(it) : std::next(it);
+        listeSchreiben();
     }
 
     for (int i = 1; i <= lauf.n; ++i) {
         const QString h = auftrag.Ueberschrift(i, lauf.n);
         lauf.zeile(QStringLiteral("Album:"), h);
         const QString seite = wurzel + auftrag.Seitenname(i, lauf.n);
+        const QStringList zeilen = mitVorlage ? lauf.vorlagenAlbum(vorlage, h) : lauf.internesAlbum(h);
+        if (!lauf.schreibfehler.isEmpty()) {
+            // The page stays as it was: a new one would lack the photos the disk did not take.
+            erg.angehalten = true;
+            if (bilder)
+                listeSchreiben();
+            throw TkelFehler(lauf.schreibfehler);
+        }
         if (mitVorlage) {
-            seiteSchreiben(seite, vorlagenseiteBytes(lauf.vorlagenAlbum(vorlage, h)));
+            seiteSchreiben(seite, vorlagenseiteBytes(zeilen));
         } else {
-            seiteSchreiben(seite, seitenBytes(lauf.internesAlbum(h)));
+            seiteSchreiben(seite, seitenBytes(zeilen));
             if (rueck.albumFertig)
                 rueck.albumFertig();
         }
@@ -593,6 +698,7 @@ TgalerieErgebnis GalerieErzeugen(const TgalerieAuftrag &auftrag, TkelUiServices 
         }
     }
     if (bilder) {
+        listeSchreiben();
         lauf.zeile(QStringLiteral("Neue Bilder:"), QString::number(erg.bilder));
         lauf.zeile(QStringLiteral("Neue Thumbnails:"), QString::number(erg.thumbs));
     }

@@ -14,6 +14,7 @@ class TkelUiServices;
 // Layout of an export with album name A into the root folder R:
 //   R/A.html (or R/A_1.html, R/A_2.html, … for several albums; lower case for the built-in page)
 //   R/A/bilder/b_0001.jpg …  the pictures,  R/A/thumbs/t_0001.jpg …  the thumbnails,
+//   R/A/.kelalbum_bilder  which photo each number was made from,
 //   R/jquery.min.js, R/galleria/ (when a Galleria script is at hand), R/kelalbum_black.css.
 // The number k of a photo is its place in the path-sorted list, counted across all albums.
 
@@ -103,9 +104,13 @@ struct TgalerieErgebnis
 // (GalerieVorlageLesen; a message and nothing written when it is no text), R is created and
 // every page target and the picture folders are checked for writing (message naming the file
 // or folder, nothing written). Then for each album the page is composed in memory, its
-// photos' pictures and thumbnails are made when missing or when overwriting is asked for
-// (one decode for both), and the page is replaced atomically as UTF-8 with CR LF. A photo
-// that cannot be read is left out of the page and reported ("Fehlt:"); the others go on.
+// photos' pictures and thumbnails are made when missing, when overwriting is asked for, or
+// when the photo behind their number is another or changed since they were made (the record
+// A/.kelalbum_bilder, which names the photos without their folders) — one decode for both —
+// and the page is replaced atomically as UTF-8 with CR LF. A photo that cannot be read is left
+// out of the page and reported ("Fehlt:"); the others go on. A picture that cannot be written
+// (full disk) stops the run with TkelFehler giving the reason; the page it belongs to stays as
+// it was. The Malihu first picture is the first photo that really got a picture.
 // The photos a block takes are made a few ahead on worker threads (`arbeiter`); the page and
 // the report still follow the photo order. A cancel ends the photos of the current page, writes that page and stops.
 // Scripts: jQuery is copied from `jqueryQuelle` beside the pages; a Galleria script beside the pages or in the

@@ -17,6 +17,9 @@ public:
     // Selects only a folder already in the list (ignoring letter case), given exactly as
     // stored: "/a/b/" does not match the key "/a/b".
     void SetDirectory(const QString &pfad) { Combo()->SetKey(pfad); }
+    // A folder typed into the field that is not in the list yet (with FreieEingabe of the
+    // combo box): added with '/' ("~/" meaning the home folder) and selected.
+    void GetipptesVerzeichnisUebernehmen();
 
 protected:
     bool Auswaehlen(QString &pfad) override;

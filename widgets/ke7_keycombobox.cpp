@@ -56,6 +56,10 @@ void TkelKeyComboBox::markieren(int start, int laenge)
 
 void TkelKeyComboBox::keyPressEvent(QKeyEvent *event)
 {
+    if (m_freieEingabe) {
+        QComboBox::keyPressEvent(event);
+        return;
+    }
     const Qt::KeyboardModifiers befehl = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
     if (event->key() == Qt::Key_Backspace && !(event->modifiers() & befehl)) {
         m_modell->Rueckschritt();

@@ -49,6 +49,11 @@ public:
     bool Wraparound() const { return m_modell->Wraparound(); }
     void SetWraparound(bool wert) { m_modell->SetWraparound(wert); }
 
+    // Free typing: characters and Backspace edit the text as in a plain field (a path typed
+    // in full) instead of searching the items; a text that names no item selects no key.
+    bool FreieEingabe() const { return m_freieEingabe; }
+    void setFreieEingabe(bool an) { m_freieEingabe = an; }
+
     bool kelPAR_Save_Keys() const { return m_saveKeys; }
     void setKelPAR_Save_Keys(bool wert) { m_saveKeys = wert; }
 
@@ -75,6 +80,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    bool m_freieEingabe = false;
     void anzeigen();
     void markieren(int start, int laenge);
 

@@ -334,6 +334,8 @@ void TkelParameter::geometrieLaden(TpexIniFile &ini, const QString &section)
         owner->move(left, top);
     if (QSize(breite, hoehe) != owner->size())
         owner->resize(breite, hoehe);
+    // Remembered on a larger screen, or at a smaller scale factor.
+    FensterImFreienBereich(owner);
 }
 
 void TkelParameter::geometrieSpeichern(TpexIniFile &ini, const QString &section)

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 
@@ -89,6 +90,29 @@ void EnterKlasseRegistrieren(const QMetaObject *klasse)
         enterKlassen().append(klasse);
 }
 
+static QList<const QMetaObject *> &escKlassen()
+{
+    static QList<const QMetaObject *> klassen;
+    return klassen;
+}
+
+void EscSchliesstRegistrieren(const QMetaObject *klasse)
+{
+    if (klasse && !escKlassen().contains(klasse))
+        escKlassen().append(klasse);
+}
+
+bool EscSchliesst(const QWidget *fenster)
+{
+    if (!fenster)
+        return false;
+    for (const QMetaObject *klasse : std::as_const(escKlassen())) {
+        if (fenster->metaObject()->inherits(klasse))
+            return true;
+    }
+    return false;
+}
+
 bool EnterBehalten(const QWidget *control)
 {
     if (!control)
@@ -132,6 +156,32 @@ bool enterTasteBehandeln(Form *fenster, QKeyEvent *e, bool activReturn, Weiter w
 
 } // namespace
 
+void FensterImFreienBereich(QWidget *fenster)
+{
+    if (!fenster || !fenster->isWindow()
+        || (fenster->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        return;
+    QScreen *schirm = QGuiApplication::screenAt(fenster->geometry().center());
+    if (!schirm)
+        schirm = fenster->screen() ? fenster->screen() : QGuiApplication::primaryScreen();
+    if (!schirm)
+        return;
+    const QRect frei = schirm->availableGeometry();
+    // The frame is known once a window manager has decorated the window; before, it counts 0.
+    const QMargins rahmen = fenster->windowHandle() ? fenster->windowHandle()->frameMargins() : QMargins();
+    const QSize innen(frei.width() - rahmen.left() - rahmen.right(), frei.height() - rahmen.top() - rahmen.bottom());
+    const QSize groesse = fenster->size().boundedTo(innen).expandedTo(fenster->minimumSize().boundedTo(innen));
+    if (groesse != fenster->size())
+        fenster->resize(groesse);
+    const int aussenBreite = groesse.width() + rahmen.left() + rahmen.right();
+    const int aussenHoehe = groesse.height() + rahmen.top() + rahmen.bottom();
+    const QPoint alt = fenster->pos();
+    const QPoint neu(qBound(frei.left(), alt.x(), qMax(frei.left(), frei.left() + frei.width() - aussenBreite)),
+        qBound(frei.top(), alt.y(), qMax(frei.top(), frei.top() + frei.height() - aussenHoehe)));
+    if (neu != alt)
+        fenster->move(neu);
+}
+
 // ---- TPexForm ---------------------------------------------------------------------------
 
 TPexForm::TPexForm(QWidget *parent, Qt::WindowFlags flags)
@@ -153,11 +203,23 @@ bool TPexForm::event(QEvent *e)
     return QDialog::event(e);
 }
 
+void TPexForm::showEvent(QShowEvent *e)
+{
+    FensterImFreienBereich(this);
+    QDialog::showEvent(e);
+}
+
 void TPexForm::keyPressEvent(QKeyEvent *e)
 {
     if (enterTasteBehandeln(this, e, m_activReturn, [this] { focusNextPrevChild(true); }))
         return;
     if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        // Through the window's own close path, which may still refuse.
+        if (EscSchliesst(this)) {
+            e->accept();
+            close();
+            return;
+        }
         QWidget::keyPressEvent(e);
         return;
     }
@@ -183,6 +245,12 @@ bool TPexMainForm::event(QEvent *e)
 {
     ersteAktivierung(e, m_erstAktiviert, [this] { emit OnFirstActivate(); });
     return QMainWindow::event(e);
+}
+
+void TPexMainForm::showEvent(QShowEvent *e)
+{
+    FensterImFreienBereich(this);
+    QMainWindow::showEvent(e);
 }
 
 void TPexMainForm::keyPressEvent(QKeyEvent *e)

@@ -21,6 +21,16 @@ void HauptfensterSetzen(QWidget *fenster);
 void EnterKlasseRegistrieren(const QMetaObject *klasse);
 bool EnterBehalten(const QWidget *control);
 
+// Keeps a window (not maximised) inside the free area of its screen: a size larger than the
+// area shrinks to it, and a position that would put a part outside (a remembered one from a
+// larger screen, or a designed size at a high scale factor) moves it in.
+void FensterImFreienBereich(QWidget *fenster);
+
+// Window classes that close on Esc like a dialog's "Abbruch" (the windows without an OK/Cancel
+// pair, shown beside the main window). A plain TPexForm keeps Esc for its controls.
+void EscSchliesstRegistrieren(const QMetaObject *klasse);
+bool EscSchliesst(const QWidget *fenster);
+
 class TPexForm : public QDialog
 {
     Q_OBJECT
@@ -49,6 +59,7 @@ signals:
 protected:
     bool event(QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    void showEvent(QShowEvent *e) override;
 
 private:
     bool m_activReturn = true;
@@ -78,6 +89,7 @@ signals:
 protected:
     bool event(QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    void showEvent(QShowEvent *e) override;
 
 private:
     bool m_activReturn = true;

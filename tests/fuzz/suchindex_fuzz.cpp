@@ -1,6 +1,7 @@
 // Arbitrary bytes as a search index file: reading must never crash or hang, every record it
-// keeps has a path below the base folder and a title of at most 255 characters, and what it
-// keeps survives writing and reading again unchanged.
+// keeps has a path of a year and a day folder below the base folder (a backslash in it is part
+// of a name) and a title of at most 255 characters, and what it keeps survives writing and
+// reading again unchanged.
 #include "framework/ke7_textdatei.h"
 #include "search/alb_suchindex.h"
 
@@ -12,7 +13,7 @@ namespace {
 void pruefen(const QVector<TkelSuchSatz> &saetze)
 {
     for (const TkelSuchSatz &s : saetze) {
-        if (s.pfad.isEmpty() || s.pfad.startsWith(QLatin1Char('/')) || s.pfad.contains(QLatin1Char('\\'))
+        if (s.pfad.isEmpty() || s.pfad.startsWith(QLatin1Char('/')) || !s.pfad.contains(QLatin1Char('/'))
             || s.pfad.split(QLatin1Char('/')).contains(QStringLiteral("..")) || s.titel.size() > kTitelBreite)
             std::abort();
     }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The published pages in a real browser: headless Chromium loads the start page, a year page
 # and a day page of a small published archive, each in a frame of a checking page, and every
-# image must have loaded and every link into the web folder must resolve.
+# image must have loaded, every link into the web folder must resolve and no text may have
+# the colour of the page's background.
 # Usage: browser.sh <bench_veroeffentlichen> <photo folder> <data folder>. Skipped (77) without chromium.
 set -euo pipefail
 publizieren=$1 fotos=$2 daten=$3
@@ -28,6 +29,11 @@ function pruefen(url) {
       if (d.images.length === 0) fehler.push('keine Bilder: ' + url);
       for (const img of d.images)
         if (!img.complete || img.naturalWidth === 0) fehler.push('Bild: ' + img.src);
+      // Text in the colour of the page's background cannot be read (the footer on black pages).
+      const grund = f.contentWindow.getComputedStyle(d.body).backgroundColor;
+      for (const el of d.querySelectorAll('font, p, h1'))
+        if (el.textContent.trim() && f.contentWindow.getComputedStyle(el).color === grund)
+          fehler.push('unlesbar: ' + el.textContent.trim().slice(0, 40) + ' in ' + url);
       const links = [...d.querySelectorAll('a[href], link[href]')].map(a => a.href).filter(h => h.startsWith('file:'));
       Promise.all(links.map(h => new Promise(r => {
         const x = new XMLHttpRequest();
