@@ -30,6 +30,18 @@ if [[ -n $fotos && -f $fotos/orientation/portrait_6.jpg ]]; then
     mkdir -p "$tmp/Fotos/2013/20130401"
     cp "$fotos/orientation/portrait_6.jpg" "$tmp/Fotos/2013/20130401/"
 fi
+# A day of files that are no good photos, for the overview: the year's title store goes, so
+# the start lists the new day.
+export kaputt="${basis}2012/20120101 Kaputt"
+mkdir -p "$kaputt"
+printf 'kein Foto' > "$kaputt/text.jpg"
+: > "$kaputt/leer.jpg"
+convert -size 1x1 xc:red "$kaputt/1x1.jpg"
+if [[ -n $fotos && -f $fotos/Nikon_D70.jpg ]]; then
+    cp "$fotos/Nikon_D70.jpg" "$kaputt/Grüße #1.jpg"
+    head -c 20000 "$fotos/Nikon_D70.jpg" > "$kaputt/halb.jpg"
+fi
+find "${basis}2012" -maxdepth 1 -iname verzeichnis.dat -delete
 printf '[Tam_ParGlobal]\r\nED_GRUNDPFAD=%s\r\nED_GRUNDPFAD_Keys_00=%s;%s;\r\nED_EXPORTTOHTML_ENABLED=0\r\n[Tam_Main]\r\ncb_Jahre=%s2012\r\ncb_Tage=%s2012/20120315\r\n' \
     "$basis" "$basis" "$basis" "$basis" "$basis" > "$XDG_CONFIG_HOME/tarnel/kelAlbum/kelAlbum.ini"
 
@@ -152,6 +164,39 @@ if [[ -f ${basis}2013/20130401/portrait_6.jpg ]]; then
     kill -0 "$pid" 2>/dev/null && kill "$pid"
     bestanden=2
 fi
+# The overview (F6) of that day: the program keeps running while the tiles of damaged, cut,
+# empty and oddly named files load; End, Return show the last photo and leave the grid; Esc in
+# the grid leaves it, and the program goes on.
+printf '[Tam_ParGlobal]\r\nED_GRUNDPFAD=%s\r\nED_GRUNDPFAD_Keys_00=%s;%s;\r\nED_EXPORTTOHTML_ENABLED=0\r\n[Tam_Main]\r\ncb_Jahre=%s2012\r\ncb_Tage=%s\r\n' \
+    "$basis" "$basis" "$basis" "$basis" "$kaputt" > "$XDG_CONFIG_HOME/tarnel/kelAlbum/kelAlbum.ini"
+"$programm" > "$TMPDIR/kelalbum3.log" 2>&1 &
+pid=$!
+fenster=""
+for _ in $(seq 1 100); do
+    fenster=$(xdotool search --name '^kelAlbum \[9\.30\].*20120101 Kaputt/' 2>/dev/null | head -n 1 || true)
+    [[ -n $fenster ]] && break
+    kill -0 "$pid" 2>/dev/null || { echo "kelalbum ended on the day of bad files"; cat "$TMPDIR/kelalbum3.log"; exit 1; }
+    sleep 0.2
+done
+[[ -n $fenster ]] || { echo "the day of bad files is not shown"; exit 1; }
+xdotool windowactivate --sync "$fenster" 2>/dev/null || xdotool windowfocus --sync "$fenster"
+xdotool key --window "$fenster" F6
+sleep 2
+kill -0 "$pid" 2>/dev/null || { echo "the overview of bad files ended the program"; cat "$TMPDIR/kelalbum3.log"; exit 1; }
+xdotool key --window "$fenster" End
+sleep 0.3
+xdotool key --window "$fenster" Return
+warte_auf_titel "kelAlbum [9.30] $kaputt/text.jpg" '' || { echo "End, Return in the overview did not show the last photo"; exit 1; }
+xdotool key --window "$fenster" F6
+sleep 0.5
+xdotool key --window "$fenster" Escape
+sleep 0.5
+kill -0 "$pid" 2>/dev/null || { echo "Esc in the overview ended the program"; exit 1; }
+[[ $(xdotool getwindowname "$fenster") == "kelAlbum [9.30] $kaputt/text.jpg" ]] || { echo "Esc in the overview changed the photo"; exit 1; }
+echo "overview of the day of bad files: keys work"
+kill "$pid" 2>/dev/null || true
+wait "$pid" || true
+bestanden=$((bestanden + 1))
 # A read-only archive without title stores (a backup disk): the program says once that titles
 # cannot be saved there, then shows its photos, and leaves the archive as it was.
 "$programm" /Projekt=nurlesen > "$TMPDIR/nurlesen.log" 2>&1 &
