@@ -29,6 +29,13 @@
 
 namespace {
 
+// Waits for the next event as the program's event loop does: a loop that only polls would
+// keep one of the cores the workers need.
+void warten()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+}
+
 void le16(QByteArray &b, int w)
 {
     b.append(char(w & 0xFF)).append(char((w >> 8) & 0xFF));
@@ -115,7 +122,7 @@ double ersterSchirm(TkelUebersicht &raster, const QStringList &fotos, int *kache
     raster.viewport()->repaint();
     const QList<int> zeilen = sichtbar(raster);
     for (;;) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        warten();
         bool alle = true;
         for (int z : zeilen)
             alle = alle && raster.Modell()->IstGeladen(z);
@@ -202,7 +209,7 @@ int main(int argc, char **argv)
         exifKalt.push_back(ersterSchirm(raster, tagExif, &kacheln));
         // Let the thumbnails go to the cache before the warm round.
         while (raster.Modell()->Wartend() > 0)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            warten();
         raster.Modell()->Abwarten();
         raster.Modell()->setFotos({});
         exifWarm.push_back(ersterSchirm(raster, tagExif));
@@ -237,7 +244,7 @@ int main(int argc, char **argv)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     while (raster.Modell()->Wartend() > 0)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        warten();
     std::printf("  Tag mit 5000 Fotos durchgeblättert: Spitze %ld MB RSS\n", spitzeKb() / 1024);
     return 0;
 }

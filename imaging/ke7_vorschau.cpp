@@ -116,7 +116,12 @@ QString TkelVorschauCache::FehlerOrdner() const
 
 QImage TkelVorschauCache::Lesen(const QString &pfad, qint64 mtime, int kante) const
 {
-    QImageReader leser(Ordner(kante) + QLatin1Char('/') + Name(pfad), "png");
+    // Opened first: a reader given a name that does not exist tries it with every image
+    // suffix it knows, dozens of failed opens per tile.
+    QFile datei(Ordner(kante) + QLatin1Char('/') + Name(pfad));
+    if (!datei.open(QIODevice::ReadOnly))
+        return QImage();
+    QImageReader leser(&datei, "png");
     const QSize groesse = leser.size();
     if (!groesse.isValid() || groesse.width() > kGroessteKante || groesse.height() > kGroessteKante)
         return QImage();
@@ -181,7 +186,10 @@ bool TkelVorschauCache::FehlerMerken(const QString &pfad, qint64 mtime) const
 
 bool TkelVorschauCache::IstFehlgeschlagen(const QString &pfad, qint64 mtime) const
 {
-    QImageReader leser(FehlerOrdner() + QLatin1Char('/') + Name(pfad), "png");
+    QFile datei(FehlerOrdner() + QLatin1Char('/') + Name(pfad));
+    if (!datei.open(QIODevice::ReadOnly))
+        return false;
+    QImageReader leser(&datei, "png");
     if (leser.size().width() > 16 || leser.size().height() > 16)
         return false;
     const QImage zeichen = leser.read();
