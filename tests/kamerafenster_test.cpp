@@ -374,6 +374,26 @@ private slots:
         QCOMPARE(fenster.foto->Anzahl(), i);
     }
 
+    // A folder chosen with "..." is loaded at once: its photos are listed and "Bilder
+    // herunterladen" can be pressed without "Refresh".
+    void fensterOrdnerWaehlenLaedt()
+    {
+        foto(QStringLiteral("IMG_0001.JPG"), 0);
+        foto(QStringLiteral("IMG_0002.JPG"), 1);
+        FakeUiServices ui;
+        Tam_Kamera fenster(ui);
+        fenster.ed_Kamera->Clear();
+        fenster.foto->setGrundpfad(QString());
+        fenster.foto->Neuladen(true);
+        fenster.bb_Download->setEnabled(false);
+        ui.verzeichnisAntworten.enqueue(m_ordner);
+        fenster.ed_Kamera->Knopf()->click();
+        QCOMPARE(fenster.ed_Kamera->Directory(), m_ordner);
+        QCOMPARE(fenster.foto->Anzahl(), 2);
+        QVERIFY(fenster.bb_Download->isEnabled());
+        QVERIFY(ui.boxes.isEmpty());
+    }
+
     // The whole road: Importieren shows the window, the download copies every file into its
     // day folder, deletes the camera files, reports the count and closes the window; the
     // panel is empty afterwards and the settings come back in the next window.

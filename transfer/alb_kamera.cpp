@@ -91,6 +91,16 @@ Tam_Kamera::Tam_Kamera(TkelUiServices &ui, QWidget *parent)
     foto->setStatusbarVisible(true);
     connect(foto, &TkelFotoPanel::OnClick, this, [this] { BefehlAusfuehren(m_ui, [this] { foto->BildVor(); }); });
     connect(bb_Refresh, &QPushButton::clicked, this, [this] { BefehlAusfuehren(m_ui, [this] { bb_RefreshClick(); }); });
+    // A folder chosen with "..." or picked from the remembered ones is loaded at once, so that
+    // "Bilder herunterladen" does not wait for "Refresh".
+    const auto gewaehlt = [this] {
+        BefehlAusfuehren(m_ui, [this] {
+            if (VerzeichnisVorhanden(ed_Kamera->Directory(), nullptr))
+                Aktualisieren();
+        });
+    };
+    connect(ed_Kamera->Knopf(), &QPushButton::clicked, this, gewaehlt);
+    connect(ed_Kamera, &TkelKeyComboPanel::OnChange, this, gewaehlt);
     connect(
         bb_Download, &QPushButton::clicked, this, [this] { BefehlAusfuehren(m_ui, [this] { bb_DownloadClick(); }); });
     // Enter on a button presses it; elsewhere it moves on like Tab.
