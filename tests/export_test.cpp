@@ -13,6 +13,7 @@
 #include "widgets/ke7_directorykeycombobox.h"
 #include "widgets/ke7_keycombobox.h"
 #include "widgets/ke7_keylistbox.h"
+#include "widgets/ke7_memo.h"
 #include "widgets/ke7_radiogroup.h"
 #include "widgets/pexwizard.h"
 
@@ -125,6 +126,7 @@ private slots:
     void fensterSeite1();
     void fensterVorsilbe();
     void fensterKopieren();
+    void fensterBericht();
     void fensterEinstellungen();
     void ausDerKopierliste();
 
@@ -613,6 +615,41 @@ void ExportTest::fensterKopieren()
         archiv.grund, archiv.liste, QStringLiteral("/alben/Weihnachten 2019.kelAlbum"), QDate(2021, 6, 1));
     QVERIFY(gelaufen);
     QCOMPARE(ui.beeps, 2);
+}
+
+// Page 2 says how the run ended: copied, kept because they exist, renamed, missing.
+void ExportTest::fensterBericht()
+{
+    Archiv archiv;
+    FakeUiServices ui;
+    Tam_Export fenster(ui);
+    fenster.ed_Ziel->AddDirectory(archiv.ziel);
+    fenster.ed_Ziel->SetDirectory(archiv.ziel);
+    fenster.rg_Modus->setItemIndex(int(TexportModus::Nummeriert));
+    TkelKeyItems liste = archiv.liste;
+    const QString fehlt = archiv.grund + QStringLiteral("2019/20191224/weg.jpg");
+    liste.append({ QStringLiteral("2019/20191224/weg.jpg"), fehlt });
+    const auto zeile = [&](const QString &label) {
+        const QRegularExpression muster(QRegularExpression::escape(label) + QStringLiteral("\\s+(\\d+)"));
+        const QRegularExpressionMatch treffer = muster.match(fenster.me_Bericht->toPlainText());
+        return treffer.hasMatch() ? treffer.captured(1).toInt() : -1;
+    };
+    for (int runde = 0; runde < 2; ++runde) {
+        warteAufFenster(
+            [&](Tam_Export &f) {
+                if (f.wz_Export->ActivePage() != f.ts_Kopieren)
+                    f.wz_Export->BtnNext().Knopf()->click();
+                f.wz_Export->BtnNext().Knopf()->click();
+                f.close();
+            },
+            fenster);
+        fenster.Exportieren(archiv.grund, liste, QStringLiteral("/alben/Bericht.kelAlbum"), QDate(2021, 6, 1));
+        QCOMPARE(zeile(QStringLiteral("Kopiert:")), runde == 0 ? 3 : 0);
+        QCOMPARE(zeile(QStringLiteral("Behalten (schon vorhanden):")), runde == 0 ? 0 : 3);
+        QCOMPARE(zeile(QStringLiteral("Umbenannt (gleicher Name):")), 0);
+        QCOMPARE(zeile(QStringLiteral("Fehlen im Archiv:")), 1);
+        QVERIFY(fenster.me_Bericht->toPlainText().contains(fehlt));
+    }
 }
 
 // Mode and target folder with its entries are remembered; the prefix and "überschreiben" are not.

@@ -3,6 +3,7 @@
 #include "framework/ke7_str.h"
 #include "framework/ke7_sys.h"
 #include "widgets/ke7_directorykeycombobox.h"
+#include "widgets/ke7_memo.h"
 #include "widgets/ke7_radiogroup.h"
 #include "widgets/pexwizard.h"
 
@@ -49,6 +50,7 @@ Tam_Export::Tam_Export(TkelUiServices &ui, QWidget *parent)
     , cx_Overwrite(
           Benannt(new QCheckBox(QStringLiteral("Existierende Dateien überschreiben"), gb_Overwrite), "cx_Overwrite"))
     , pb_Kopieren(Benannt(new QProgressBar(ts_Kopieren), "pb_Kopieren"))
+    , me_Bericht(Benannt(new TkelMemo(ui, ts_Kopieren), "me_Bericht"))
     , m_arbeitsdatum(QDate::currentDate())
 {
     setWindowTitle(QStringLiteral("Export"));
@@ -68,7 +70,7 @@ Tam_Export::Tam_Export(TkelUiServices &ui, QWidget *parent)
 
     BalkenEinrichten(pb_Kopieren);
     auto *seite2 = new QVBoxLayout(ts_Kopieren);
-    seite2->addStretch(1);
+    seite2->addWidget(me_Bericht, 1);
     seite2->addWidget(pb_Kopieren);
 
     WizardEinrichten(wz_Export, QStringLiteral("Kopieren"), [this] { wz_ExportLastAction(); });
@@ -157,9 +159,31 @@ void Tam_Export::wz_ExportLastAction()
     pb_Kopieren->setRange(0, std::max<int>(1, int(auftrag.liste.size())));
     pb_Kopieren->setValue(0);
     // Closing the window during the run stops it after the copies in progress.
+    me_Bericht->Clear();
     Lauf(
         wz_Export,
-        [&] { Kopierlauf(auftrag, m_ui, Fortschritt(pb_Kopieren), [this] { return Abbruch(); }); }, pb_Kopieren);
+        [&] {
+            berichtZeigen(Kopierlauf(auftrag, m_ui, Fortschritt(pb_Kopieren), [this] { return Abbruch(); }));
+        },
+        pb_Kopieren);
+}
+
+void Tam_Export::berichtZeigen(const TexportErgebnis &ergebnis)
+{
+    me_Bericht->Clear();
+    me_Bericht->LayoutSetzen(QStringLiteral("34;120;"), QStringLiteral("L;L;"));
+    me_Bericht->ZeileText(QStringLiteral("Ziel:"), Auftrag().zielordner);
+    me_Bericht->ZeileZahl(QStringLiteral("Kopiert:"), ergebnis.kopiert);
+    me_Bericht->ZeileZahl(QStringLiteral("Behalten (schon vorhanden):"), ergebnis.behalten);
+    me_Bericht->ZeileZahl(QStringLiteral("Umbenannt (gleicher Name):"), ergebnis.umbenannt);
+    if (ergebnis.karten > 0)
+        me_Bericht->ZeileZahl(QStringLiteral("Zwischenbilder:"), ergebnis.karten);
+    me_Bericht->ZeileZahl(QStringLiteral("Fehlen im Archiv:"), ergebnis.fehlend.size());
+    for (const QString &foto : ergebnis.fehlend)
+        me_Bericht->ZeileText(QString(), foto);
+    if (ergebnis.angehalten)
+        me_Bericht->ZeileText(QStringLiteral("Abgebrochen nach:"),
+            QStringLiteral("%1 von %2 Einträgen").arg(ergebnis.erledigt).arg(m_liste.size()));
 }
 
 Tam_Export *am_Export(TkelUiServices &ui)

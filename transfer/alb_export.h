@@ -11,6 +11,7 @@ class QGroupBox;
 class QLineEdit;
 class QProgressBar;
 class TkelDirectoryKeyComboBox;
+class TkelMemo;
 class TkelRadioGroup;
 class TkelUiServices;
 class TpexWizard;
@@ -52,6 +53,8 @@ public:
     QGroupBox *const gb_Overwrite;
     QCheckBox *const cx_Overwrite;
     QProgressBar *const pb_Kopieren;
+    // What the last run did: copied, kept because they exist, renamed, missing in the archive.
+    TkelMemo *const me_Bericht;
 
 protected:
     void PARBeforeLaden() override;
@@ -60,6 +63,7 @@ protected:
 private:
     void ts_EinstellungenChanging(bool &erlauben);
     void wz_ExportLastAction();
+    void berichtZeigen(const TexportErgebnis &ergebnis);
 
     QString m_grundpfad;
     TkelKeyItems m_liste;

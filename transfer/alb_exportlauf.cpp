@@ -87,6 +87,8 @@ private:
 
 struct Kopie
 {
+    QString quelle;
+    bool fehlt = false;
     bool kopiert = false;
     std::exception_ptr fehler;
 };
@@ -205,6 +207,10 @@ TexportErgebnis Kopierlauf(const TexportAuftrag &auftrag, TkelUiServices &ui,
             return;
         if (k.kopiert)
             ++ergebnis.kopiert;
+        else if (k.fehlt)
+            ergebnis.fehlend.append(k.quelle);
+        else
+            ++ergebnis.behalten;
         ++ergebnis.erledigt;
         if (schritt)
             schritt(ergebnis.erledigt);
@@ -262,8 +268,10 @@ TexportErgebnis Kopierlauf(const TexportAuftrag &auftrag, TkelUiServices &ui,
             const bool ueberschreiben = auftrag.ueberschreiben;
             laufend.push_back(QtConcurrent::run(&pool, [quelle, ziel, ueberschreiben] {
                 Kopie k;
+                k.quelle = quelle;
                 try {
-                    k.kopiert = KopierenWennFehlt(quelle, ziel, ueberschreiben);
+                    k.fehlt = !QFileInfo(quelle).isFile();
+                    k.kopiert = !k.fehlt && KopierenWennFehlt(quelle, ziel, ueberschreiben);
                 } catch (...) {
                     k.fehler = std::current_exception();
                 }

@@ -67,6 +67,8 @@ struct TexportErgebnis
     int kopiert = 0; // photos copied
     int umbenannt = 0; // entries that got a numbered name because the name was taken in this run
     int karten = 0; // title cards written
+    int behalten = 0; // photos whose target existed and was kept ("überschreiben" off)
+    QStringList fehlend; // photos of the list that are no longer in the archive
     int erledigt = 0; // entries dealt with (copied, left alone or missing)
     bool angehalten = false; // a target folder could not be created, or the run was cancelled
     QString zwischenablage; // the clipboard text that was set (modes 5 and 6)
