@@ -243,7 +243,17 @@ void TkelFoto::gemalt()
     m_startphase = false;
     // Queued, so that the worker starts once the picture has gone to the screen.
     if (m_vorbereitenGeplant)
-        QMetaObject::invokeMethod(this, &TkelFoto::vorbereitenJetzt, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &TkelFoto::vorbereitenNachMalen, Qt::QueuedConnection);
+}
+
+void TkelFoto::vorbereitenNachMalen()
+{
+    // A key handled before this call came may have laid out another picture: that one is not
+    // on screen yet, and a decode started now would compete with its paint for both cores.
+    // Its own paint calls again (or the time limit runs out).
+    if (!m_vorbereitenGeplant || m_ungemalt)
+        return;
+    vorbereitenJetzt();
 }
 
 void TkelFoto::Anzeigen()

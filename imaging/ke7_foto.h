@@ -97,6 +97,7 @@ private:
     void bildSetzen(const TkelFotoBild &bild);
     void vorbereitenPlanen();
     void vorbereitenJetzt();
+    void vorbereitenNachMalen();
     void gemalt(); // the picture area has painted
 
     bool m_stretch = false;

@@ -126,6 +126,9 @@ public:
     // preparations abandoned because a newer one superseded them.
     int dekodierungen() const { return m_dekodierungen->load(); }
     int verworfen() const { return m_verworfen; }
+    // For tests: the photo a preparation was started for and not yet taken into memory (empty
+    // when none is under way).
+    QString inVorbereitung() const { return m_auftrag ? m_auftrag->pfad : QString(); }
 
     // For tests: runs on the worker thread at the start of every preparation, before the file
     // is looked at.

@@ -157,6 +157,7 @@ private slots:
     void abgeschnittenBeimVerkleinern();
     void vorbereitetesBildOhneDekodieren();
     void laufendeVorbereitungWirdAbgewartet();
+    void vorbereitungWartetAufNeuesBild();
     void veralteteVorbereitungVerworfen();
     void geaenderteDateiNeuGelesen();
     void groessenaenderungAusDemSpeicher();
@@ -829,6 +830,36 @@ void FotoTest::laufendeVorbereitungWirdAbgewartet()
     QVERIFY(a.foto.Bild().ok());
     QCOMPARE(a.foto.Lader()->dekodierungen(), 1);
     QCOMPARE(a.foto.Lader()->verworfen(), 0);
+}
+
+void FotoTest::vorbereitungWartetAufNeuesBild()
+{
+    // ">" handled right after a paint, before the read-ahead that paint released has started:
+    // the photo is decoded at once, and the read-ahead of the one after it waits for this
+    // photo's paint instead of competing with it.
+    Ansicht a(QSize(400, 300));
+    a.foto.setGrossanpassen(true);
+    QVERIFY(QTest::qWaitForWindowExposed(&a.foto));
+    TkelFotoLader *lader = a.foto.Lader();
+    const QString eins = foto(QSize(800, 600)), zwei = foto(QSize(1600, 1200)), drei = foto(QSize(1200, 1600));
+    a.foto.setBildDateiname(eins);
+    a.foto.Vorbereiten(zwei);
+    QCOMPARE(lader->inVorbereitung(), QString());
+    a.foto.repaint();
+    a.foto.setBildDateiname(zwei); // the key came before the queued start of the read-ahead
+    a.foto.Vorbereiten(drei);
+    QCOMPARE(lader->dekodierungen(), 2);
+    QCoreApplication::sendPostedEvents(&a.foto, QEvent::MetaCall);
+    QCOMPARE(lader->inVorbereitung(), QString());
+
+    QSignalSpy fertig(lader, &TkelFotoLader::vorbereitet);
+    a.foto.repaint();
+    QCoreApplication::sendPostedEvents(&a.foto, QEvent::MetaCall);
+    QCOMPARE(lader->inVorbereitung(), drei);
+    QVERIFY(fertig.wait(20000));
+    QCOMPARE(fertig.first().first().toString(), drei);
+    QCOMPARE(lader->dekodierungen(), 3);
+    QCOMPARE(lader->verworfen(), 0);
 }
 
 void FotoTest::veralteteVorbereitungVerworfen()
