@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -270,6 +271,17 @@ void TkelFoto::anzeigenJetzt()
     // A hidden view has no size worth decoding for yet; showEvent catches up.
     if (!isVisible()) {
         m_ausstehend = true;
+        // The first photo of a window being built: its memory is faulted in on another core
+        // while the window is shown and laid out, for about the size the view will have (the
+        // window fills the screen at first).
+        if (!m_speicherVorgehalten && m_bild.pfad.isEmpty() && !m_dateiname.isEmpty()) {
+            if (QScreen *schirm = screen()) {
+                m_speicherVorgehalten = true;
+                TkelFotoZiel etwa = ziel();
+                etwa.flaeche = schirm->availableGeometry().size();
+                TkelFotoLader::speicherVorhalten(m_dateiname, etwa);
+            }
+        }
         return;
     }
     m_ausstehend = false;

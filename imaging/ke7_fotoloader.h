@@ -144,6 +144,12 @@ public:
     static TkelFotoBild laden(
         const QString &pfad, const TkelFotoZiel &ziel, const std::atomic<bool> *abbruch = nullptr);
 
+    // Fresh memory costs about as much to fault in as decoding into it: maps the memory a
+    // decode of pfad for about ziel will take and faults it in on a worker thread, so that a
+    // decode soon after (the first photo of a new process) finds it ready. Needs nothing
+    // back; a file that is not a readable JPEG is left alone.
+    static void speicherVorhalten(const QString &pfad, const TkelFotoZiel &ziel);
+
     // Lays an already decoded picture out for another target without reading the file.
     // Returns false (and leaves bild alone) when its decoded pixels do not cover the target.
     static bool umlegen(TkelFotoBild &bild, const TkelFotoZiel &ziel);

@@ -15,6 +15,7 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <cstdlib>
 #include <jpeglib.h>
@@ -652,6 +653,21 @@ void FotoTest::schlechteEingaben()
         a.foto.setBildDateiname(foto(QSize(800, 600)));
         QVERIFY(a.foto.Bild().ok());
         QVERIFY(a.foto.Hinweis().isEmpty());
+    }
+
+    // As the first photo of a window being built, whose memory is reserved from the file's
+    // header before the window is shown: the same result, whatever the header claims.
+    {
+        TkelFoto f;
+        f.resize(400, 300);
+        f.setGrossanpassen(true);
+        f.setBildDateiname(datei);
+        QThreadPool::globalInstance()->waitForDone();
+        f.show();
+        QTRY_COMPARE(f.Bild().pfad, datei);
+        QVERIFY2(f.Bild().ok() == zeigt, qPrintable(f.Bild().fehler));
+        QCOMPARE(f.Bild().beschaedigt, beschaedigt);
+        QVERIFY(f.Bild().bytes() <= 32LL * 1024 * 1024);
     }
 }
 
