@@ -540,8 +540,7 @@ int main(int argc, char **argv)
     for (int fi = 0; fi < int(fotos.size()); ++fi)
         std::printf("| %s | %s | %s | %.2f | %.2f | %.0f |\n", fotos[size_t(fi)].name,
             qPrintable(zahl(boden, ueberBoden(fi), 2)), qPrintable(zahl(boden, verhaeltnis(fi, Boden), 2)),
-            verhaeltnis(fi, Laufend, Kalt), verhaeltnis(fi, LaufendAngestossen, Kalt),
-            maxi(fi, LaufendDekodierungen));
+            verhaeltnis(fi, Laufend, Kalt), verhaeltnis(fi, LaufendAngestossen, Kalt), maxi(fi, LaufendDekodierungen));
     std::printf("\n| photo | fresh start-up / QImage load | start-up / QImage load | \">\" read ahead / QImage load "
                 "| \">\" cold / QImage load | decodes until the first paint / 200 ms later (max) | decodes "
                 "counted by the first \">\" / a settled read-ahead \">\" (max; includes the next read-ahead "

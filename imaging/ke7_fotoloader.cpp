@@ -164,8 +164,8 @@ private:
     static constexpr size_t kMaxFrei = 64u * 1024 * 1024;
 
     static Kopf *kopf(uchar *block) { return reinterpret_cast<Kopf *>(block); }
-    // A free block of kapazitaet bytes serves a picture of groesse bytes without wasting half.
-    static bool passt(size_t kapazitaet, size_t groesse) { return kapazitaet >= groesse && kapazitaet / 2 <= groesse; }
+    // A free block (k bytes) serves a picture of groesse bytes without wasting half.
+    static bool passt(size_t k, size_t groesse) { return k >= groesse && k / 2 <= groesse; }
 
     static uchar *anlegen(size_t gesamt)
     {
