@@ -1,13 +1,16 @@
 // The main window's speed as the user meets it, for a 24 MP and a 12 MP photo, against a plain
 // full-size decode (QImage load) of the same photo in the same round:
 //  - start-up: constructing Tam_Main until the photo view has painted its first picture, in
-//    this process; and (on xcb) a fresh kelalbum process until its first photo is on screen;
-//  - ">" (Space) until the next photo is painted: read ahead, read-ahead still running, cold;
+//    this process; and (on xcb) a fresh kelalbum process until its first photo is on screen,
+//    beside the floor of any such start-up: a fresh minimal Qt Widgets program
+//    (bench_mindestfenster) until its window is on screen, detected the same way;
+//  - ">" (Space) until the next photo is painted: read ahead, read-ahead still running (begun,
+//    or released by the paint but not yet begun), cold;
 //  - a held Space (auto-repeat presses queued at once, and paced at 25 per second): decodes
 //    against presses.
 // Each round builds the window anew; interleaved rounds, medians.
 //
-//   bench_main [--runden N] [--kelalbum PATH]
+//   bench_main [--runden N] [--kelalbum PATH] [--mindestfenster PATH]
 //
 // Run it in an X server of 1920 x 1080 (xvfb-run -a -s "-screen 0 1920x1080x24"); with the
 // offscreen platform the fresh-process start-up is skipped. The photos are those of
@@ -169,10 +172,10 @@ bool wartenBis(const std::function<bool()> &bedingung, int limitMs = 30000)
     return QTest::qWaitFor(bedingung, limitMs);
 }
 
-// A fresh kelalbum process until a photo shows in the middle of the screen: the screen
-// there is polled until a 64 x 64 block holds many colours (the window's backgrounds and
-// the X root are plain). Milliseconds, or -1.
-double frischerProzess(const QString &programm, const Foto &f)
+// A fresh process until a photo shows in the middle of the screen: the screen there is
+// polled until a 64 x 64 block holds many colours (the window's backgrounds and the X root
+// are plain). Milliseconds, or -1.
+double frischerProzess(const QString &programm, const QStringList &argumente)
 {
     QScreen *schirm = QGuiApplication::primaryScreen();
     const QRect r = schirm->geometry();
@@ -182,7 +185,7 @@ double frischerProzess(const QString &programm, const Foto &f)
     prozess.setStandardOutputFile(QProcess::nullDevice());
     QElapsedTimer uhr;
     uhr.start();
-    prozess.start(programm, { QStringLiteral("/Projekt=") + QLatin1String(f.projekt) });
+    prozess.start(programm, argumente);
     double ergebnis = -1;
     while (uhr.elapsed() < 20000 && prozess.state() != QProcess::NotRunning) {
         const QImage bild = schirm->grabWindow(0, block.x(), block.y(), block.width(), block.height()).toImage();
@@ -224,6 +227,8 @@ enum Mess {
     Vorbereitet,
     VorbereitetDekodierungen,
     Laufend,
+    LaufendAngestossen,
+    LaufendDekodierungen,
     Kalt,
     QtVoll,
     StossDekodierungen,
@@ -234,6 +239,7 @@ enum Mess {
     TaktBilder,
     TaktNachlauf,
     Frisch,
+    Boden,
 };
 
 } // namespace
@@ -262,18 +268,24 @@ int main(int argc, char **argv)
 
     int runden = 7;
     QString programm = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/kelalbum");
+    QString mindestfenster = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_mindestfenster");
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--runden"))
             runden = std::max(1, args[i + 1].toInt());
         else if (args[i] == QLatin1String("--kelalbum"))
             programm = args[i + 1];
+        else if (args[i] == QLatin1String("--mindestfenster"))
+            mindestfenster = args[i + 1];
     }
     const bool xcb = QGuiApplication::platformName() == QLatin1String("xcb");
     const bool frisch = xcb && QFileInfo(programm).isExecutable();
     if (!frisch)
         std::fprintf(
             stderr, "bench_main: fresh-process start-up skipped (%s)\n", xcb ? "no kelalbum program" : "not on xcb");
+    const bool boden = frisch && QFileInfo(mindestfenster).isExecutable();
+    if (frisch && !boden)
+        std::fprintf(stderr, "bench_main: the floor of a fresh start-up skipped (no %s)\n", qPrintable(mindestfenster));
 
     std::vector<Foto> fotos
         = { { "24 MP", "b24", 6000, 4000, 12, {}, {} }, { "12 MP", "b12", 4000, 3000, 11, {}, {} } };
@@ -300,10 +312,16 @@ int main(int argc, char **argv)
             const auto wert = [&](Mess m, double v) { werte[{ fi, int(m) }].push_back(v); };
 
             if (frisch) {
-                const double t = frischerProzess(programm, f);
+                const double t = frischerProzess(programm, { QStringLiteral("/Projekt=") + QLatin1String(f.projekt) });
                 if (t < 0)
                     return fehler("the fresh kelalbum showed no photo");
                 wert(Frisch, t);
+            }
+            if (boden) {
+                const double t = frischerProzess(mindestfenster, {});
+                if (t < 0)
+                    return fehler("the minimal Qt program showed nothing");
+                wert(Boden, t);
             }
 
             // Start-up, as app/main.cpp does it.
@@ -366,11 +384,25 @@ int main(int argc, char **argv)
             wert(Vorbereitet, ms(t));
             wert(VorbereitetDekodierungen, lader->dekodierungen() - vorher);
 
-            // ">" at once, while the read-ahead of that photo is still running.
+            // ">" while the read-ahead of that photo runs: the events posted by the paint have
+            // run, so the read-ahead the paint released has begun, as when the key comes a moment
+            // after the photo appeared.
+            vorher = lader->dekodierungen();
+            QCoreApplication::sendPostedEvents();
+            if (lader->inVorbereitung() != b.NaechstesBild())
+                return fehler("the read-ahead did not begin after the paint");
             t = druecken();
             if (t < 0)
-                return fehler("Space showed no photo (read-ahead running)");
+                return fehler("Space showed no photo (read-ahead begun)");
             wert(Laufend, ms(t));
+            wert(LaufendDekodierungen, lader->dekodierungen() - vorher);
+
+            // ">" at once after the paint, before the read-ahead it released has begun (the key
+            // was waiting when the paint ended).
+            t = druecken();
+            if (t < 0)
+                return fehler("Space showed no photo (read-ahead released)");
+            wert(LaufendAngestossen, ms(t));
 
             // ">" to a photo never prepared: the read-ahead done, then everything in memory dropped.
             vorbereitetAbwarten();
@@ -466,9 +498,9 @@ int main(int argc, char **argv)
         const auto &v = werte[{ fi, int(m) }];
         return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
     };
-    const auto verhaeltnis = [&](int fi, Mess a) {
+    const auto verhaeltnis = [&](int fi, Mess a, Mess bezug = QtVoll) {
         std::vector<double> v;
-        const auto &x = werte[{ fi, int(a) }], &y = werte[{ fi, int(QtVoll) }];
+        const auto &x = werte[{ fi, int(a) }], &y = werte[{ fi, int(bezug) }];
         for (size_t k = 0; k < x.size() && k < y.size(); ++k)
             v.push_back(x[k] / y[k]);
         return median(v);
@@ -480,15 +512,35 @@ int main(int argc, char **argv)
     if (startFlaeche.isValid())
         std::printf("The first photo was laid out for a view of %d x %d, the window then settled at %d x %d.\n",
             startFlaeche.width(), startFlaeche.height(), flaeche.width(), flaeche.height());
-    std::printf("\n| photo | fitted to | start-up, fresh process | start-up, Tam_Main constructed | first \">\" "
-                "after start-up | \">\" read ahead | \">\" read-ahead running | \">\" cold | QImage load (full "
-                "size) |\n");
-    std::printf("| --- | --- | --- | --- | --- | --- | --- | --- | --- |\n");
+    const auto zahl = [](bool da, double wert, int stellen) {
+        return da ? QString::number(wert, 'f', stellen) : QStringLiteral("-");
+    };
+    std::printf("\n| photo | fitted to | start-up, fresh process | floor: minimal Qt program, fresh | start-up, "
+                "Tam_Main constructed | first \">\" after start-up | \">\" read ahead | \">\" read-ahead begun | "
+                "\">\" read-ahead released, not begun | \">\" cold | QImage load (full size) |\n");
+    std::printf("| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |\n");
     for (int fi = 0; fi < int(fotos.size()); ++fi)
-        std::printf("| %s | %d x %d | %s | %.1f | %.1f | %.2f | %.1f | %.1f | %.1f |\n", fotos[size_t(fi)].name,
-            eingepasst[fi].width(), eingepasst[fi].height(),
-            frisch ? qPrintable(QString::number(med(fi, Frisch), 'f', 1)) : "skipped", med(fi, Start),
-            med(fi, ErstesVor), med(fi, Vorbereitet), med(fi, Laufend), med(fi, Kalt), med(fi, QtVoll));
+        std::printf("| %s | %d x %d | %s | %s | %.1f | %.1f | %.2f | %.1f | %.1f | %.1f | %.1f |\n",
+            fotos[size_t(fi)].name, eingepasst[fi].width(), eingepasst[fi].height(),
+            qPrintable(zahl(frisch, med(fi, Frisch), 1)), qPrintable(zahl(boden, med(fi, Boden), 1)), med(fi, Start),
+            med(fi, ErstesVor), med(fi, Vorbereitet), med(fi, Laufend), med(fi, LaufendAngestossen), med(fi, Kalt),
+            med(fi, QtVoll));
+    // The fresh start-up less its floor, round by round.
+    const auto ueberBoden = [&](int fi) {
+        std::vector<double> v;
+        const auto &x = werte[{ fi, int(Frisch) }], &y = werte[{ fi, int(Boden) }], &q = werte[{ fi, int(QtVoll) }];
+        for (size_t k = 0; k < x.size() && k < y.size() && k < q.size(); ++k)
+            v.push_back((x[k] - y[k]) / q[k]);
+        return median(v);
+    };
+    std::printf("\n| photo | (fresh start-up - floor) / QImage load | floor / QImage load | \">\" read-ahead begun / "
+                "\">\" cold | \">\" released, not begun / \">\" cold | decodes from the start of the read-ahead to "
+                "its photo painted (max; 1 = the read-ahead's own) |\n");
+    std::printf("| --- | --- | --- | --- | --- | --- |\n");
+    for (int fi = 0; fi < int(fotos.size()); ++fi)
+        std::printf("| %s | %s | %s | %.2f | %.2f | %.0f |\n", fotos[size_t(fi)].name,
+            qPrintable(zahl(boden, ueberBoden(fi), 2)), qPrintable(zahl(boden, verhaeltnis(fi, Boden), 2)),
+            verhaeltnis(fi, Laufend, Kalt), verhaeltnis(fi, LaufendAngestossen, Kalt), maxi(fi, LaufendDekodierungen));
     std::printf("\n| photo | fresh start-up / QImage load | start-up / QImage load | \">\" read ahead / QImage load "
                 "| \">\" cold / QImage load | decodes until the first paint / 200 ms later (max) | decodes "
                 "counted by the first \">\" / a settled read-ahead \">\" (max; includes the next read-ahead "

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -243,7 +244,17 @@ void TkelFoto::gemalt()
     m_startphase = false;
     // Queued, so that the worker starts once the picture has gone to the screen.
     if (m_vorbereitenGeplant)
-        QMetaObject::invokeMethod(this, &TkelFoto::vorbereitenJetzt, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &TkelFoto::vorbereitenNachMalen, Qt::QueuedConnection);
+}
+
+void TkelFoto::vorbereitenNachMalen()
+{
+    // A key handled before this call came may have laid out another picture: that one is not
+    // on screen yet, and a decode started now would compete with its paint for both cores.
+    // Its own paint calls again (or the time limit runs out).
+    if (!m_vorbereitenGeplant || m_ungemalt)
+        return;
+    vorbereitenJetzt();
 }
 
 void TkelFoto::Anzeigen()
@@ -260,6 +271,17 @@ void TkelFoto::anzeigenJetzt()
     // A hidden view has no size worth decoding for yet; showEvent catches up.
     if (!isVisible()) {
         m_ausstehend = true;
+        // The first photo of a window being built: its memory is faulted in on another core
+        // while the window is shown and laid out, for about the size the view will have (the
+        // window fills the screen at first).
+        if (!m_speicherVorgehalten && m_bild.pfad.isEmpty() && !m_dateiname.isEmpty()) {
+            if (QScreen *schirm = screen()) {
+                m_speicherVorgehalten = true;
+                TkelFotoZiel etwa = ziel();
+                etwa.flaeche = schirm->availableGeometry().size();
+                TkelFotoLader::speicherVorhalten(m_dateiname, etwa);
+            }
+        }
         return;
     }
     m_ausstehend = false;

@@ -79,7 +79,7 @@ public:
             auto bester = m_frei.end();
             for (auto it = m_frei.begin(); it != m_frei.end(); ++it) {
                 const size_t k = kopf(*it)->kapazitaet;
-                if (k >= groesse && k / 2 <= groesse && (bester == m_frei.end() || k < kopf(*bester)->kapazitaet))
+                if (passt(k, groesse) && (bester == m_frei.end() || k < kopf(*bester)->kapazitaet))
                     bester = it;
             }
             if (bester != m_frei.end()) {
@@ -91,6 +91,47 @@ public:
         }
         uchar *block = anlegen(groesse + kKopf);
         return block ? block + kKopf : nullptr;
+    }
+
+    // Maps a block for a picture of groesse bytes ahead of its decode and keeps it free,
+    // unless a free block fits already (or the block would be small). Returns the new
+    // mapping, whose pages the caller may fault in, or {nullptr, 0}.
+    std::pair<uchar *, size_t> vorhalten(size_t groesse)
+    {
+        if (groesse + kKopf < kSeite)
+            return { nullptr, 0 };
+        std::lock_guard<std::mutex> sperre(m_mutex);
+        for (uchar *block : m_frei)
+            if (passt(kopf(block)->kapazitaet, groesse))
+                return { nullptr, 0 };
+        uchar *block = anlegen(groesse + kKopf);
+        if (!block)
+            return { nullptr, 0 };
+        if (m_freiBytes + kopf(block)->laenge > kMaxFrei) {
+            ::munmap(block, kopf(block)->laenge);
+            return { nullptr, 0 };
+        }
+        m_frei.push_back(block);
+        m_freiBytes += kopf(block)->laenge;
+        return { block, kopf(block)->laenge };
+    }
+
+    // Faults in the pages of a mapping made by vorhalten(), from its end backwards: a decode
+    // that takes the block meanwhile fills it from the top, so the two meet in between. The
+    // kernel only fills in pages that are missing, so the block's content is never touched.
+    static void seitenAnlegen(uchar *block, size_t laenge)
+    {
+#ifdef MADV_POPULATE_WRITE
+        for (size_t ende = laenge; ende > 0;) {
+            const size_t anfang = ende > kSeite ? ende - kSeite : 0;
+            if (::madvise(block + anfang, ende - anfang, MADV_POPULATE_WRITE) != 0)
+                return; // an older kernel, or the block is gone again
+            ende = anfang;
+        }
+#else
+        Q_UNUSED(block);
+        Q_UNUSED(laenge);
+#endif
     }
 
     static void zurueck(void *daten)
@@ -123,6 +164,8 @@ private:
     static constexpr size_t kMaxFrei = 64u * 1024 * 1024;
 
     static Kopf *kopf(uchar *block) { return reinterpret_cast<Kopf *>(block); }
+    // A free block (k bytes) serves a picture of groesse bytes without wasting half.
+    static bool passt(size_t k, size_t groesse) { return k >= groesse && k / 2 <= groesse; }
 
     static uchar *anlegen(size_t gesamt)
     {
@@ -158,12 +201,31 @@ private:
     size_t m_freiBytes = 0;
 };
 
+// Maps free blocks for pictures of the given sizes where the pool has none, and faults their
+// pages in on a pool thread.
+void vorhalten(const std::vector<size_t> &bedarf)
+{
+    std::vector<std::pair<uchar *, size_t>> neu;
+    for (const size_t bytes : bedarf)
+        if (const auto block = Vorrat::instanz().vorhalten(bytes); block.first)
+            neu.push_back(block);
+    if (!neu.empty())
+        QThreadPool::globalInstance()->start([neu] {
+            for (const auto &[block, laenge] : neu)
+                Vorrat::seitenAnlegen(block, laenge);
+        });
+}
+
+qsizetype zeilenBytes(QSize groesse, QImage::Format format)
+{
+    return ((qsizetype(groesse.width()) * QImage::toPixelFormat(format).bitsPerPixel() + 31) / 32) * 4;
+}
+
 QImage neuesBild(QSize groesse, QImage::Format format)
 {
     if (groesse.isEmpty())
         return QImage();
-    const int tiefe = QImage::toPixelFormat(format).bitsPerPixel();
-    const qsizetype zeile = ((qsizetype(groesse.width()) * tiefe + 31) / 32) * 4;
+    const qsizetype zeile = zeilenBytes(groesse, format);
     uchar *daten = Vorrat::instanz().nehmen(size_t(zeile) * size_t(groesse.height()));
     if (!daten)
         throw TkelFehler(QStringLiteral("Der Arbeitsspeicher reicht für das Bild nicht aus."));
@@ -615,6 +677,38 @@ TkelFotoBild TkelFotoLader::laden(const QString &pfad, const TkelFotoZiel &ziel,
     return b;
 }
 
+void TkelFotoLader::speicherVorhalten(const QString &pfad, const TkelFotoZiel &ziel)
+{
+    if (!istJpegName(pfad))
+        return;
+    // Fire and forget: nothing waits for it, and a decode that comes first only finds fewer
+    // pages to fault in. The header is read there too.
+    QThreadPool::globalInstance()->start([pfad, ziel] {
+        try {
+            const TkelLage lage(ExifOrientierungLesen(pfad));
+            const TkelJpegLeser leser(pfad, kelJpegMaxPixel, TkelJpegSchaden::Dulden);
+            const QSize gespeichert(leser.breite(), leser.hoehe());
+            const QSize original = lage.aufrecht(gespeichert);
+            // Shown at natural size only a part is decoded; too little to be worth it.
+            if (!FotoEinpassen(original, ziel.flaeche, ziel.stretch, ziel.grossanpassen))
+                return;
+            const QSize groesse = lage.gespeichert(FotoRechteck(original, ziel).size());
+            if (groesse.isEmpty())
+                return;
+            // What jpegLaden() takes: the decode at libjpeg's scale, and the reduced picture.
+            const int n = jpegSkalierung(gespeichert, groesse);
+            const QSize dekodiert((gespeichert.width() * n + 7) / 8, (gespeichert.height() * n + 7) / 8);
+            std::vector<size_t> bedarf
+                = { size_t(zeilenBytes(dekodiert, QImage::Format_RGB888)) * size_t(dekodiert.height()) };
+            if (dekodiert != groesse)
+                bedarf.push_back(size_t(zeilenBytes(groesse, QImage::Format_RGB32)) * size_t(groesse.height()));
+            vorhalten(bedarf);
+        } catch (...) {
+            // An unreadable header, or no memory: the decode will say so.
+        }
+    });
+}
+
 bool TkelFotoLader::deckt(const TkelFotoBild &bild, const TkelFotoZiel &ziel)
 {
     if (!bild.ok())
@@ -743,6 +837,15 @@ void TkelFotoLader::uebernehmen(const TkelFotoBild &bild)
         return;
     m_speicher.remove_if([&bild](const TkelFotoBild &b) { return b.pfad == bild.pfad; });
     m_speicher.push_front(bild);
+    // While the memory is not full, the next decode (mostly a read-ahead of a photo of the
+    // same size) frees no picture whose memory it could reuse: its pages are faulted in now,
+    // while this photo is looked at, not while the user waits for the next one.
+    if (int(m_speicher.size()) < kMaxBilder && !bild.anzeige.isNull()) {
+        std::vector<size_t> bedarf = { size_t(bild.anzeige.sizeInBytes()) };
+        if (!bild.quelle.isNull() && bild.quelle.cacheKey() != bild.anzeige.cacheKey())
+            bedarf.push_back(size_t(bild.quelle.sizeInBytes()));
+        vorhalten(bedarf);
+    }
     qint64 summe = 0;
     int anzahl = 0;
     for (auto it = m_speicher.begin(); it != m_speicher.end();) {

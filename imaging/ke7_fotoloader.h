@@ -126,6 +126,9 @@ public:
     // preparations abandoned because a newer one superseded them.
     int dekodierungen() const { return m_dekodierungen->load(); }
     int verworfen() const { return m_verworfen; }
+    // For tests: the photo a preparation was started for and not yet taken into memory (empty
+    // when none is under way).
+    QString inVorbereitung() const { return m_auftrag ? m_auftrag->pfad : QString(); }
 
     // For tests: runs on the worker thread at the start of every preparation, before the file
     // is looked at.
@@ -140,6 +143,12 @@ public:
     // abgebrochen set when it was raised. Never throws.
     static TkelFotoBild laden(
         const QString &pfad, const TkelFotoZiel &ziel, const std::atomic<bool> *abbruch = nullptr);
+
+    // Fresh memory costs about as much to fault in as decoding into it: maps the memory a
+    // decode of pfad for about ziel will take and faults it in on a worker thread, so that a
+    // decode soon after (the first photo of a new process) finds it ready. Needs nothing
+    // back; a file that is not a readable JPEG is left alone.
+    static void speicherVorhalten(const QString &pfad, const TkelFotoZiel &ziel);
 
     // Lays an already decoded picture out for another target without reading the file.
     // Returns false (and leaves bild alone) when its decoded pixels do not cover the target.

@@ -15,6 +15,7 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <cstdlib>
 #include <jpeglib.h>
@@ -157,6 +158,7 @@ private slots:
     void abgeschnittenBeimVerkleinern();
     void vorbereitetesBildOhneDekodieren();
     void laufendeVorbereitungWirdAbgewartet();
+    void vorbereitungWartetAufNeuesBild();
     void veralteteVorbereitungVerworfen();
     void geaenderteDateiNeuGelesen();
     void groessenaenderungAusDemSpeicher();
@@ -652,6 +654,21 @@ void FotoTest::schlechteEingaben()
         QVERIFY(a.foto.Bild().ok());
         QVERIFY(a.foto.Hinweis().isEmpty());
     }
+
+    // As the first photo of a window being built, whose memory is reserved from the file's
+    // header before the window is shown: the same result, whatever the header claims.
+    {
+        TkelFoto f;
+        f.resize(400, 300);
+        f.setGrossanpassen(true);
+        f.setBildDateiname(datei);
+        QThreadPool::globalInstance()->waitForDone();
+        f.show();
+        QTRY_COMPARE(f.Bild().pfad, datei);
+        QVERIFY2(f.Bild().ok() == zeigt, qPrintable(f.Bild().fehler));
+        QCOMPARE(f.Bild().beschaedigt, beschaedigt);
+        QVERIFY(f.Bild().bytes() <= 32LL * 1024 * 1024);
+    }
 }
 
 void FotoTest::beschaedigtesFoto()
@@ -829,6 +846,36 @@ void FotoTest::laufendeVorbereitungWirdAbgewartet()
     QVERIFY(a.foto.Bild().ok());
     QCOMPARE(a.foto.Lader()->dekodierungen(), 1);
     QCOMPARE(a.foto.Lader()->verworfen(), 0);
+}
+
+void FotoTest::vorbereitungWartetAufNeuesBild()
+{
+    // ">" handled right after a paint, before the read-ahead that paint released has started:
+    // the photo is decoded at once, and the read-ahead of the one after it waits for this
+    // photo's paint instead of competing with it.
+    Ansicht a(QSize(400, 300));
+    a.foto.setGrossanpassen(true);
+    QVERIFY(QTest::qWaitForWindowExposed(&a.foto));
+    TkelFotoLader *lader = a.foto.Lader();
+    const QString eins = foto(QSize(800, 600)), zwei = foto(QSize(1600, 1200)), drei = foto(QSize(1200, 1600));
+    a.foto.setBildDateiname(eins);
+    a.foto.Vorbereiten(zwei);
+    QCOMPARE(lader->inVorbereitung(), QString());
+    a.foto.repaint();
+    a.foto.setBildDateiname(zwei); // the key came before the queued start of the read-ahead
+    a.foto.Vorbereiten(drei);
+    QCOMPARE(lader->dekodierungen(), 2);
+    QCoreApplication::sendPostedEvents(&a.foto, QEvent::MetaCall);
+    QCOMPARE(lader->inVorbereitung(), QString());
+
+    QSignalSpy fertig(lader, &TkelFotoLader::vorbereitet);
+    a.foto.repaint();
+    QCoreApplication::sendPostedEvents(&a.foto, QEvent::MetaCall);
+    QCOMPARE(lader->inVorbereitung(), drei);
+    QVERIFY(fertig.wait(20000));
+    QCOMPARE(fertig.first().first().toString(), drei);
+    QCOMPARE(lader->dekodierungen(), 3);
+    QCOMPARE(lader->verworfen(), 0);
 }
 
 void FotoTest::veralteteVorbereitungVerworfen()
