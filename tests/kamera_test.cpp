@@ -6,6 +6,7 @@
 #include "transfer/alb_herunterladen.h"
 #include "widgets/ke7_application.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -67,11 +68,8 @@ int herunterladenAlsKind(const QString &kamera, const QString &ziel)
     TkelFortschrittStumm meter;
     std::printf("bereit\n");
     std::fflush(stdout);
-    try {
-        return Herunterladen(ui, meter, a).anzahl > 0 ? 0 : 1;
-    } catch (const TkelFehler &) {
-        return 2;
-    }
+    const TkelHerunterladenErgebnis e = Herunterladen(ui, meter, a);
+    return e.fehlgeschlagen ? 2 : e.anzahl > 0 ? 0 : 1;
 }
 
 bool istRoot()
@@ -104,6 +102,19 @@ class KameraTest : public QObject
     }
 
     QString foto(const QString &name) const { return kelFotoOrdner() + QLatin1Char('/') + name; }
+
+    // The one message of a failed run; its first line is always the general one.
+    static QString fehlerMeldung(const FakeUiServices &ui)
+    {
+        if (ui.boxes.size() != 1) {
+            qWarning() << ui.texte();
+            return QString();
+        }
+        const QString text = ui.boxes.constFirst().text;
+        if (text.section(QLatin1Char('\r'), 0, 0) != QLatin1String("Fehler beim Herunterladen der Bilder."))
+            return QString();
+        return text;
+    }
 
     TkelHerunterladenAuftrag auftrag(Datumsform form = Datumsform::JJJJMMTT, bool loeschen = false) const
     {
@@ -402,16 +413,18 @@ private slots:
 
         FakeUiServices ui;
         TkelFortschrittStumm meter;
-        QString fehler;
-        try {
-            Herunterladen(ui, meter, a);
-        } catch (const TkelFehler &f) {
-            fehler = f.text();
-        }
-        QVERIFY2(fehler.startsWith(QStringLiteral("Die Datei\r") + m_ziel
-                     + QStringLiteral("2019/20191224/IMG_0004.JPG\rkann nicht geschrieben werden.\r")),
-            qPrintable(fehler));
-        QCOMPARE(ui.texte(), QStringList { "Fehler beim Herunterladen der Bilder." });
+        const TkelHerunterladenErgebnis e = Herunterladen(ui, meter, a);
+        QVERIFY(e.fehlgeschlagen);
+        QCOMPARE(e.anzahl, 3);
+        QCOMPARE(e.fotos, 3);
+        QCOMPARE(fehlerMeldung(ui),
+            QStringLiteral("Fehler beim Herunterladen der Bilder.\rKopiert und überprüft: 3 Fotos.\rDie Datei\r")
+                + m_ziel
+                + QStringLiteral("2019/20191224/IMG_0004.JPG\rkann nicht geschrieben werden.\r"
+                                 "Auf dem Datenträger ist nicht genügend Speicherplatz.\r"
+                                 "Auf der Kamera wurden nur kopierte und überprüfte Dateien gelöscht; jedes nicht "
+                                 "kopierte Foto ist noch auf der Kamera."));
+        QCOMPARE(ui.beeps, 1);
         QCOMPARE(meter.beendet, 1);
         QVERIFY(!meter.Aktiv());
         QCOMPARE(alleDateien(m_ziel),
@@ -504,17 +517,16 @@ private slots:
         a.ziel = klein + QLatin1Char('/');
         FakeUiServices ui;
         TkelFortschrittStumm meter;
-        QString fehler;
-        try {
-            Herunterladen(ui, meter, a);
-        } catch (const TkelFehler &f) {
-            fehler = f.text();
-        }
-        QCOMPARE(fehler,
-            QStringLiteral("Die Datei\r") + klein
+        const TkelHerunterladenErgebnis e = Herunterladen(ui, meter, a);
+        QVERIFY(e.fehlgeschlagen);
+        QCOMPARE(fehlerMeldung(ui),
+            QStringLiteral("Fehler beim Herunterladen der Bilder.\rKopiert und überprüft: 0 Fotos und 2 andere "
+                           "Dateien.\rDie Datei\r")
+                + klein
                 + QStringLiteral("/2019/20191224/MVI_0003.MOV\rkann nicht geschrieben werden.\r"
-                                 "Auf dem Datenträger ist nicht genügend Speicherplatz."));
-        QCOMPARE(ui.texte(), QStringList { "Fehler beim Herunterladen der Bilder." });
+                                 "Auf dem Datenträger ist nicht genügend Speicherplatz.\r"
+                                 "Auf der Kamera wurden nur kopierte und überprüfte Dateien gelöscht; jedes nicht "
+                                 "kopierte Foto ist noch auf der Kamera."));
         QCOMPARE(alleDateien(klein), QStringList({ "2019/20191224/MVI_0001.MOV", "2019/20191224/MVI_0002.MOV" }));
         QCOMPARE(KameraDateien(m_kamera), QStringList { "MVI_0003.MOV" });
     }
@@ -609,8 +621,12 @@ private slots:
         TkelFortschrittStumm meter;
         TkelHerunterladenAuftrag a = auftrag();
         a.kamera = m_tmp->path() + QLatin1String("/weg/");
-        QVERIFY_THROWS_EXCEPTION(TkelFehler, Herunterladen(ui, meter, a));
-        QCOMPARE(ui.texte(), QStringList { "Fehler beim Herunterladen der Bilder." });
+        QVERIFY(Herunterladen(ui, meter, a).fehlgeschlagen);
+        QCOMPARE(fehlerMeldung(ui),
+            QStringLiteral("Fehler beim Herunterladen der Bilder.\rKopiert und überprüft: 0 Fotos.\rDas Verzeichnis\r")
+                + a.kamera
+                + QStringLiteral("\rist nicht vorhanden.\rAuf der Kamera wurde nichts gelöscht; jedes nicht "
+                                 "kopierte Foto ist noch auf der Kamera."));
         QCOMPARE(alleDateien(m_ziel), QStringList());
     }
 
@@ -627,10 +643,96 @@ private slots:
         };
         FakeUiServices ui;
         TkelFortschrittStumm meter;
-        QVERIFY_THROWS_EXCEPTION(TkelFehler, Herunterladen(ui, meter, a));
-        QCOMPARE(ui.texte(), QStringList { "Fehler beim Herunterladen der Bilder." });
+        const TkelHerunterladenErgebnis e = Herunterladen(ui, meter, a);
+        QVERIFY(e.fehlgeschlagen);
+        QCOMPARE(e.anzahl, 1);
+        QCOMPARE(fehlerMeldung(ui),
+            QStringLiteral("Fehler beim Herunterladen der Bilder.\rKopiert und überprüft: 1 Foto.\rDie Datei\r")
+                + m_kamera
+                + QStringLiteral("IMG_0002.JPG\rkann nicht gelesen werden.\rDie Datei ist nicht mehr vorhanden.\r"
+                                 "Auf der Kamera wurden nur kopierte und überprüfte Dateien gelöscht; jedes nicht "
+                                 "kopierte Foto ist noch auf der Kamera."));
         QCOMPARE(alleDateien(m_ziel), QStringList { "2019/20191224/IMG_0001.JPG" });
         QCOMPARE(KameraDateien(m_kamera), QStringList { "IMG_0003.JPG" });
+    }
+
+    // The card is pulled at the fourth file (the folder is gone, or the read fails on the way),
+    // with a text file named .jpg among the three before: one message with the general first
+    // line, the photos that arrived (the text is a file, not a photo), the file that failed and
+    // why, and what the camera still holds. The three copies are complete, nothing is half
+    // written, only they left the card.
+    void karteGezogen_data()
+    {
+        QTest::addColumn<QString>("wie");
+        QTest::addColumn<bool>("loeschen");
+        QTest::addColumn<QString>("grund");
+        QTest::addColumn<QString>("kamera");
+        const QString gelesen = QStringLiteral("\rkann nicht gelesen werden.\r");
+        const QString geloescht = QStringLiteral("Auf der Kamera wurden nur kopierte und überprüfte Dateien gelöscht; "
+                                                 "jedes nicht kopierte Foto ist noch auf der Kamera.");
+        const QString nichts = QStringLiteral(
+            "Auf der Kamera wurde nichts gelöscht; jedes nicht kopierte Foto ist noch auf der Kamera.");
+        QTest::newRow("gezogen, löschen")
+            << "weg" << true << gelesen + QStringLiteral("Die Datei ist nicht mehr vorhanden.") << geloescht;
+        QTest::newRow("gezogen, behalten")
+            << "weg" << false << gelesen + QStringLiteral("Die Datei ist nicht mehr vorhanden.") << nichts;
+        QTest::newRow("Lesefehler, löschen")
+            << "EIO" << true
+            << gelesen + QStringLiteral("Beim Zugriff auf den Datenträger ist ein Ein-/Ausgabefehler aufgetreten.")
+            << geloescht;
+        QTest::newRow("Gerät getrennt, behalten")
+            << "ENODEV" << false << gelesen + QStringLiteral("Das Gerät ist nicht mehr erreichbar.") << nichts;
+    }
+
+    void karteGezogen()
+    {
+        QFETCH(QString, wie);
+        QFETCH(bool, loeschen);
+        QFETCH(QString, grund);
+        QFETCH(QString, kamera);
+        const QStringList namen = { "a_0001.jpg", "b_0002.jpg", "x.jpg", "y_0004.jpg", "z_0005.jpg" };
+        QList<QByteArray> inhalte;
+        for (int i = 0; i < namen.size(); ++i) {
+            inhalte.append(namen.at(i) == QLatin1String("x.jpg") ? QByteArray("Einkaufsliste: Brot, Milch\n")
+                                                                 : kelDateiLesen(m_fotos.at(i % m_fotos.size())));
+            kelDateiSchreiben(m_kamera + namen.at(i), inhalte.last());
+            zeitSetzen(m_kamera + namen.at(i), zeit(QStringLiteral("24.12.2019 10:0%1").arg(i)));
+        }
+        const QString karte = m_tmp->path() + QLatin1String("/gezogen/");
+        TkelHerunterladenAuftrag a = auftrag(Datumsform::JJJJMMTT, loeschen);
+        QString aktuell;
+        a.vorDerKopie = [&](const QString &name) {
+            aktuell = name;
+            if (name == QLatin1String("y_0004.jpg") && wie == QLatin1String("weg"))
+                QVERIFY(QDir().rename(m_kamera, karte));
+        };
+        a.lesen = [&](int fd, char *daten, size_t laenge) -> ssize_t {
+            if (aktuell == QLatin1String("y_0004.jpg") && wie != QLatin1String("weg")) {
+                errno = wie == QLatin1String("EIO") ? EIO : ENODEV;
+                return -1;
+            }
+            return ::read(fd, daten, laenge);
+        };
+
+        FakeUiServices ui;
+        TkelFortschrittStumm meter;
+        const TkelHerunterladenErgebnis e = Herunterladen(ui, meter, a);
+        QVERIFY(e.fehlgeschlagen);
+        QCOMPARE(e.anzahl, 3);
+        QCOMPARE(e.fotos, 2);
+        QCOMPARE(fehlerMeldung(ui),
+            QStringLiteral("Fehler beim Herunterladen der Bilder.\rKopiert und überprüft: 2 Fotos und 1 andere "
+                           "Datei.\rDie Datei\r")
+                + m_kamera + QStringLiteral("y_0004.jpg") + grund + QLatin1Char('\r') + kamera);
+        QCOMPARE(ui.beeps, 1);
+        QCOMPARE(meter.beendet, 1);
+        QVERIFY(!meter.Aktiv());
+        QCOMPARE(alleDateien(m_ziel),
+            QStringList({ "2019/20191224/a_0001.jpg", "2019/20191224/b_0002.jpg", "2019/20191224/x.jpg" }));
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(kelDateiLesen(m_ziel + QStringLiteral("2019/20191224/") + namen.at(i)), inhalte.at(i));
+        const QString rest = wie == QLatin1String("weg") ? karte : m_kamera;
+        QCOMPARE(KameraDateien(rest), loeschen ? namen.mid(3) : namen);
     }
 
     // Cancel in the progress window: what was copied stays, the rest waits on the camera.

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -148,6 +149,35 @@ QByteArray pfadBytes(const QString &pfad)
 [[noreturn]] void werfen(const QString &pfad, const char *was, int fehler)
 {
     werfenMitGrund(pfad, was, fehler != 0 ? SystemFehlertext(fehler) : QString());
+}
+
+// A camera file that cannot be read: most often the card was pulled or the camera switched
+// off, which the system tells in words that mean nothing to the user.
+[[noreturn]] void werfenGelesen(const QString &quelle, int fehler)
+{
+    switch (fehler) {
+    case ENOENT:
+    case ENOTDIR:
+        werfenMitGrund(quelle, "gelesen", QStringLiteral("Die Datei ist nicht mehr vorhanden."));
+    case ENODEV:
+    case ENXIO:
+    case ENOMEDIUM:
+    case ENOTCONN:
+    case ESHUTDOWN:
+    case ESTALE:
+    case ECONNABORTED:
+    case ECONNRESET:
+    case EHOSTDOWN:
+        werfenMitGrund(quelle, "gelesen", QStringLiteral("Das Gerät ist nicht mehr erreichbar."));
+    default:
+        werfen(quelle, "gelesen", fehler);
+    }
+}
+
+// A JPEG starts with the start-of-image marker and the first segment's marker.
+bool jpegAnfang(const unsigned char *p, size_t n)
+{
+    return n >= 3 && p[0] == 0xFF && p[1] == 0xD8 && p[2] == 0xFF;
 }
 
 class Deskriptor
@@ -331,6 +361,9 @@ public:
         return Ausgang::Kopiert;
     }
 
+    // The last copy that arrived is a JPEG photo.
+    bool warFoto() const { return m_foto; }
+
     // Flushes the folders whose new names are not yet on disk.
     void ordnerAbschliessen()
     {
@@ -349,10 +382,10 @@ private:
     {
         Deskriptor q(::open(pfadBytes(quelle).constData(), O_RDONLY | O_CLOEXEC));
         if (q.fd() < 0)
-            werfen(quelle, "gelesen", errno);
+            werfenGelesen(quelle, errno);
         struct stat qs;
         if (::fstat(q.fd(), &qs) != 0)
-            werfen(quelle, "gelesen", errno);
+            werfenGelesen(quelle, errno);
         ::posix_fadvise(q.fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
 
         // Synced here before the read-back, so the writer need not sync again.
@@ -372,15 +405,20 @@ private:
 
         Pruefsumme gelesen;
         off64_t geschrieben = 0;
+        unsigned char kopf[3] = {};
+        size_t kopfLaenge = 0;
         for (;;) {
-            const ssize_t r = ::read(q.fd(), m_puffer.get(), kStueck);
+            const ssize_t r = m_auftrag.lesen ? m_auftrag.lesen(q.fd(), m_puffer.get(), kStueck)
+                                              : ::read(q.fd(), m_puffer.get(), kStueck);
             if (r < 0) {
                 if (errno == EINTR)
                     continue;
-                werfen(quelle, "gelesen", errno);
+                werfenGelesen(quelle, errno);
             }
             if (r == 0)
                 break;
+            for (ssize_t i = 0; kopfLaenge < sizeof kopf && i < r; ++i)
+                kopf[kopfLaenge++] = static_cast<unsigned char>(m_puffer[size_t(i)]);
             gelesen.dazu(reinterpret_cast<const unsigned char *>(m_puffer.get()), size_t(r));
             schreibenGanz(fd, ziel, m_puffer.get(), size_t(r));
             // Write-back of this chunk starts now, while the next one is read, so the fsync
@@ -404,6 +442,7 @@ private:
         }
         if (!gut)
             return Einsetzen::NichtUeberprueft;
+        m_foto = jpegAnfang(kopf, kopfLaenge);
         if (datei.einsetzen(QDateTime(), TkelAtomarDatei::Ersetzen::Nein))
             return Einsetzen::Fertig;
         if (datei.fehlerart() == TkelAtomarDatei::Fehlerart::ZielVorhanden)
@@ -430,6 +469,7 @@ private:
     const TkelHerunterladenAuftrag &m_auftrag;
     std::unique_ptr<char[]> m_puffer;
     QSet<QString> m_offeneOrdner;
+    bool m_foto = false;
 };
 
 // Creates the year and the day folder below the base folder, one level at a time, and flushes
@@ -461,6 +501,26 @@ QString TkelHerunterladenErgebnis::Meldungstext() const
     QString text = QLatin1String("Es wurden ") + QString::number(anzahl) + QLatin1String(" Dateien heruntergeladen.");
     for (const QString &pfad : nichtUeberprueft)
         text += QLatin1String("\r") + pfad + QStringLiteral(" nicht überprüft, auf der Kamera gelassen.");
+    return text;
+}
+
+QString TkelHerunterladenErgebnis::FehlerMeldungstext(const QString &grund, bool loeschen) const
+{
+    QString text = QStringLiteral("Fehler beim Herunterladen der Bilder.\rKopiert und überprüft: ")
+        + QString::number(fotos) + (fotos == 1 ? QStringLiteral(" Foto") : QStringLiteral(" Fotos"));
+    const int andere = anzahl - fotos;
+    if (andere > 0)
+        text += QStringLiteral(" und ") + QString::number(andere)
+            + (andere == 1 ? QStringLiteral(" andere Datei") : QStringLiteral(" andere Dateien"));
+    text += QLatin1Char('.');
+    if (!grund.isEmpty())
+        text += QLatin1Char('\r') + grund;
+    for (const QString &pfad : nichtUeberprueft)
+        text += QLatin1String("\r") + pfad + QStringLiteral(" nicht überprüft, auf der Kamera gelassen.");
+    text += loeschen ? QStringLiteral("\rAuf der Kamera wurden nur kopierte und überprüfte Dateien gelöscht; "
+                                      "jedes nicht kopierte Foto ist noch auf der Kamera.")
+                     : QStringLiteral("\rAuf der Kamera wurde nichts gelöscht; jedes nicht kopierte Foto ist noch "
+                                      "auf der Kamera.");
     return text;
 }
 
@@ -545,7 +605,7 @@ TkelHerunterladenErgebnis Herunterladen(TkelUiServices &ui, TkelFortschritt &met
             const QString quelle = c + name;
             const QDateTime zeit = Dateidatum(quelle);
             if (!zeit.isValid())
-                werfen(quelle, "gelesen", ENOENT);
+                werfenGelesen(quelle, ENOENT);
             const QString d = TagesOrdner(z, zeit, auftrag.form, auftrag.korrekturTage);
             if (!tagesOrdnerAnlegen(z, d))
                 return ohneSchreibrechte(VerzeichnisVorhanden(z, nullptr) ? d : z);
@@ -562,6 +622,8 @@ TkelHerunterladenErgebnis Herunterladen(TkelUiServices &ui, TkelFortschritt &met
                 return ohneSchreibrechte(VerzeichnisVorhanden(z, nullptr) ? d : z);
             case Ausgang::Kopiert:
                 ++ergebnis.anzahl;
+                if (kopierer.warFoto())
+                    ++ergebnis.fotos;
                 ergebnis.kopiert.append(ziel);
                 if (gezeigt)
                     gezeigt(name);
@@ -576,12 +638,30 @@ TkelHerunterladenErgebnis Herunterladen(TkelUiServices &ui, TkelFortschritt &met
             ergebnis.abgebrochen = true;
         kopierer.ordnerAbschliessen();
         meter.Beenden(false);
-    } catch (...) {
+    } catch (const TkelAbbruch &) {
         kopierer.ordnerAbschliessen();
         if (gestartet)
             meter.Beenden(false);
-        Meldung(ui, QStringLiteral("Fehler beim Herunterladen der Bilder."));
         throw;
+    } catch (...) {
+        // Every name made so far must be on disk before the user is told it arrived.
+        kopierer.ordnerAbschliessen();
+        if (gestartet)
+            meter.Beenden(false);
+        QString grund;
+        try {
+            throw;
+        } catch (const TkelFehler &f) {
+            grund = f.text();
+        } catch (const std::bad_alloc &) {
+            grund = QStringLiteral("Für diese Aktion ist nicht genügend Arbeitsspeicher vorhanden.");
+        } catch (const std::exception &f) {
+            grund = QString::fromLocal8Bit(f.what());
+        } catch (...) {
+            grund = QStringLiteral("Unbekannter Fehler");
+        }
+        ergebnis.fehlgeschlagen = true;
+        Fehlermeldung(ui, ergebnis.FehlerMeldungstext(grund, auftrag.loeschen));
     }
     return ergebnis;
 }

@@ -33,8 +33,8 @@ class TkelUiServices;
 //     one IMG_0001.JPG) the file goes in under the next free name IMG_0001_2.JPG, _3, …, and
 //     a copy already made under such a name counts as taken, so a second run copies nothing;
 //   - a failure that leaves no sense in going on (a full disk, a folder that refuses writes, a
-//     camera that vanished) ends the run with an error whose reason is German; what was
-//     copied before is complete.
+//     camera that vanished, a card pulled mid-run) ends the run with one message that tells what
+//     arrived, which file failed and why (German); what was copied before is complete.
 
 struct TkelHerunterladenAuftrag
 {
@@ -44,23 +44,31 @@ struct TkelHerunterladenAuftrag
     bool loeschen = false; // delete each camera file once its copy is verified
     int korrekturTage = 0; // added to every file's date before its day folder is chosen
 
-    // Seams for tests: the write of each chunk of a copy (default ::write), and a call before
-    // each file is copied, with the camera file's name.
+    // Seams for tests: the write of each chunk of a copy (default ::write), the read of each
+    // chunk of a camera file (default ::read), and a call before each file is copied, with the
+    // camera file's name.
     std::function<ssize_t(int fd, const char *daten, size_t laenge)> schreiben;
+    std::function<ssize_t(int fd, char *daten, size_t laenge)> lesen;
     std::function<void(const QString &name)> vorDerKopie;
 };
 
 struct TkelHerunterladenErgebnis
 {
     int anzahl = 0; // files copied into the archive
+    int fotos = 0; // of them JPEG photos (the copy starts with FF D8 FF; a text named .jpg is none)
     QStringList kopiert; // their paths in the archive, in list order
     QStringList nichtUeberprueft; // camera paths whose copy failed the check; they stay
     bool abgebrochen = false; // the user cancelled in the progress window
     bool ohneSchreibrechte = false; // a day folder could not be created; the run ended there
+    bool fehlgeschlagen = false; // another failure ended the run; its message was shown
 
     // "Es wurden N Dateien heruntergeladen.", followed by one line per file whose copy failed
     // the check.
     QString Meldungstext() const;
+    // The message of a run that failed: "Fehler beim Herunterladen der Bilder.", how many photos
+    // (and other files) were copied and checked, the failure (file and German reason), the
+    // files left unchecked, and what the camera still holds. `loeschen` as in the order.
+    QString FehlerMeldungstext(const QString &grund, bool loeschen) const;
 };
 
 // The names of the plain files of the camera folder ("*.*": every kind of file; hidden files and
@@ -79,9 +87,10 @@ QString TagesOrdner(const QString &ziel, const QDateTime &zeit, Datumsform form,
 // für \r" + the base folder when it does not exist, or + the day folder that cannot be made or
 // written (the run ends, ohneSchreibrechte), "Die Datei \r…\r konnte nicht
 // gelöscht werden." per camera file that cannot be deleted (the run goes on). Any other
-// failure stops the meter, shows "Fehler beim Herunterladen der Bilder." and is thrown on
-// (TkelFehler with the system's reason) to the general error display. The meter is started
-// with the number of files and a cancel button and always ended without closing message.
+// failure (the card pulled, a full disk) stops the run with the one message of
+// FehlerMeldungstext() and returns with fehlgeschlagen set; the caller shows nothing more.
+// The meter is started with the number of files and a cancel button and always ended without
+// closing message.
 TkelHerunterladenErgebnis Herunterladen(TkelUiServices &ui, TkelFortschritt &meter,
     const TkelHerunterladenAuftrag &auftrag, const std::function<void(const QString &name)> &gezeigt = {});
 
