@@ -521,7 +521,9 @@ private slots:
                      + QStringLiteral("IMG_0002.JPG\rkann nicht gelesen werden.\rDie Datei ist nicht mehr vorhanden.")),
             qPrintable(text));
         QCOMPARE(alleDateien(ziel), QStringList { "2019/20191224/IMG_0001.JPG" });
-        QCOMPARE(alleDateien(karte), QStringList({ "IMG_0002.JPG", "IMG_0003.JPG" }));
+        // The first photo's batch was cut by the pull: its copy is checked and named, but the
+        // card was gone before it could be deleted there.
+        QCOMPARE(alleDateien(karte), QStringList({ "IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG" }));
         QVERIFY(!fenster.bb_Download->isEnabled());
     }
 
