@@ -1,7 +1,8 @@
 // The camera import in numbers, all in one process with interleaved rounds:
-//   1. the download with verification (copies in batches: each copied to its temporary file,
-//      the batch flushed, each read back, checked and renamed, the folders flushed once) against
-//      `cp -p` of the same files followed by `sync` of the copies and their folder;
+//   1. the download with verification (copies in batches: each copied to its temporary file;
+//      the batch flushed, each read back, checked and renamed, the folders flushed once, on a
+//      worker while the next batch is copied) against `cp -p` of the same files followed by
+//      `sync` of the copies and their folder;
 //   2. the preview panel against the main window's photo view and the entropy-decoding floor:
 //      a 24 MP photo shown cold, and shown after the panel read it ahead.
 //

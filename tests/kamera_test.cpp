@@ -684,7 +684,7 @@ private slots:
         // A pulled card cannot lose the files of the batch it was pulled in: they are deleted
         // only once their copies are checked and named, by then the card is gone.
         QTest::newRow("gezogen, löschen") << "weg" << true << 64 << weg << geloescht << alle;
-        QTest::newRow("gezogen, löschen, Stapel zu 2") << "weg" << true << 2 << weg << geloescht << alle.mid(2);
+        QTest::newRow("gezogen, löschen, Stapel zu 1") << "weg" << true << 1 << weg << geloescht << alle.mid(2);
         QTest::newRow("gezogen, behalten") << "weg" << false << 64 << weg << nichts << alle;
         QTest::newRow("Lesefehler, löschen") << "EIO" << true << 64 << eio << geloescht << alle.mid(3);
         QTest::newRow("Lesefehler, löschen, Stapel zu 3") << "EIO" << true << 3 << eio << geloescht << alle.mid(3);
@@ -779,25 +779,28 @@ private slots:
         QCOMPARE(meter.meldungen, 0);
     }
 
-    // Copies go in batches (by files or by bytes): a batch's names appear together once all
-    // its copies are flushed and checked, and at every moment of the run a camera file is gone
-    // only when its copy stands whole under its final name.
+    // Copies go in batches (by files or by bytes). A batch is named while the next one is
+    // copied, so before each file's copy the named copies are at most those of the batches
+    // closed so far and at least those of the batches closed before the last; and at every
+    // moment of the run a camera file is gone only when its copy stands whole under its name.
     void stapelweise_data()
     {
         QTest::addColumn<int>("dateien");
         QTest::addColumn<qint64>("bytes");
-        QTest::addColumn<QList<int>>("sichtbar"); // named copies seen before each file's copy
+        QTest::addColumn<QList<int>>("mindestens"); // named copies seen before each file's copy
+        QTest::addColumn<QList<int>>("hoechstens");
         const qint64 viel = qint64(1) << 30;
-        QTest::newRow("zu zweit") << 2 << viel << QList<int> { 0, 0, 2, 2, 4 };
-        QTest::newRow("nach Bytes") << 64 << qint64(1) << QList<int> { 0, 1, 2, 3, 4 };
-        QTest::newRow("alle in einem") << 64 << viel << QList<int> { 0, 0, 0, 0, 0 };
+        QTest::newRow("zu zweit") << 2 << viel << QList<int> { 0, 0, 0, 0, 2 } << QList<int> { 0, 0, 2, 2, 4 };
+        QTest::newRow("nach Bytes") << 64 << qint64(1) << QList<int> { 0, 0, 1, 2, 3 } << QList<int> { 0, 1, 2, 3, 4 };
+        QTest::newRow("alle in einem") << 64 << viel << QList<int> { 0, 0, 0, 0, 0 } << QList<int> { 0, 0, 0, 0, 0 };
     }
 
     void stapelweise()
     {
         QFETCH(int, dateien);
         QFETCH(qint64, bytes);
-        QFETCH(QList<int>, sichtbar);
+        QFETCH(QList<int>, mindestens);
+        QFETCH(QList<int>, hoechstens);
         QStringList namen;
         for (int i = 1; i <= 5; ++i) {
             namen.append(QStringLiteral("IMG_000%1.JPG").arg(i));
@@ -824,7 +827,10 @@ private slots:
         FakeUiServices ui;
         TkelFortschrittStumm meter;
         const TkelHerunterladenErgebnis e = Herunterladen(ui, meter, a);
-        QCOMPARE(gesehen, sichtbar);
+        QCOMPARE(gesehen.size(), mindestens.size());
+        for (int k = 0; k < gesehen.size(); ++k)
+            QVERIFY2(mindestens.at(k) <= gesehen.at(k) && gesehen.at(k) <= hoechstens.at(k),
+                qPrintable(QStringLiteral("file %1: %2 named").arg(k + 1).arg(gesehen.at(k))));
         QCOMPARE(e.anzahl, 5);
         QCOMPARE(e.fotos, 5);
         QCOMPARE(KameraDateien(m_kamera), QStringList());

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <future>
 #include <memory>
 #include <new>
 #include <sys/stat.h>
@@ -350,19 +351,20 @@ public:
     Kopierer(const TkelHerunterladenAuftrag &auftrag)
         : m_auftrag(auftrag)
         , m_puffer(new char[kStueck])
+        , m_pufferLaufend(new char[kStueck])
     { }
 
     enum class Ausgang { ImStapel, Vorhanden, NichtUeberprueft, OrdnerUnbrauchbar };
 
     // Copies quelle to a temporary file for its name in the folder or the next free one, from
-    // candidate `ab` on, and adds it to the batch. A name that another copy of the batch holds
+    // candidate `ab` on, and adds it to the open batch. A name that a copy not yet named holds
     // counts as taken by a different photo.
     Ausgang kopieren(const QString &quelle, const QString &ordner, const QString &name, int ab = 1)
     {
         GleichesFoto gleichesFoto(quelle);
         for (int n = ab;; ++n) {
             const QString ziel = ordner + kandidat(name, n);
-            if (m_vorgemerkt.contains(ziel))
+            if (m_offen.namen.contains(ziel) || m_namenLaufend.contains(ziel))
                 continue;
             if (belegt(ziel)) {
                 // A killed run may have left a temporary copy for a name that is taken now.
@@ -378,9 +380,9 @@ public:
             p.nummer = n;
             switch (schreiben(p)) {
             case Schreiben::Fertig:
-                m_vorgemerkt.insert(ziel);
-                m_bytes += p.laenge;
-                m_stapel.push_back(std::move(p));
+                m_offen.namen.insert(ziel);
+                m_offen.bytes += p.laenge;
+                m_offen.posten.push_back(std::move(p));
                 return Ausgang::ImStapel;
             case Schreiben::NichtUeberprueft:
                 return Ausgang::NichtUeberprueft;
@@ -397,21 +399,72 @@ public:
     bool stapelVoll() const
     {
         const int dateien = m_auftrag.stapelDateien > 0 ? m_auftrag.stapelDateien : 1;
-        return int(m_stapel.size()) >= dateien || m_bytes >= uint64_t(std::max<qint64>(m_auftrag.stapelBytes, 1));
+        return int(m_offen.posten.size()) >= dateien
+            || m_offen.bytes >= uint64_t(std::max<qint64>(m_auftrag.stapelBytes, 1));
     }
-    bool stapelLeer() const { return m_stapel.empty(); }
+    bool leer() const { return m_offen.posten.empty() && !m_laufend.valid(); }
 
-    // Finishes the batch: waits until every copy is on disk (write-back was started while
-    // they were written, so the journal commits of the batch coalesce into the first fsync),
-    // reads each back and compares it with what was read from the camera, renames it without
+    // Closes the open batch and hands it to a worker that finishes it while the next batch is
+    // copied: its flush waits for the disk and its read-back costs the copying no time. Returns
+    // the batch handed over before, once finished (empty for the first).
+    std::vector<Abschluss> weiterreichen()
+    {
+        std::vector<Abschluss> fertig = warten();
+        m_namenLaufend = m_offen.namen;
+        m_laufend = std::async(std::launch::async,
+            [this, stapel = std::move(m_offen)]() mutable { return abschliessen(stapel, m_pufferLaufend.get()); });
+        m_offen = Stapel();
+        return fertig;
+    }
+
+    // Finishes every copy made so far (the end of the list, a cancel, a failure).
+    std::vector<Abschluss> alleAbschliessen()
+    {
+        std::vector<Abschluss> fertig = warten();
+        for (Abschluss &a : abschliessen(m_offen, m_puffer.get()))
+            fertig.push_back(std::move(a));
+        return fertig;
+    }
+
+    // Drops the copies not yet named without a trace (their temporary files go); what the
+    // worker named stays, and its camera files with it.
+    void verwerfen()
+    {
+        try {
+            warten();
+        } catch (...) {
+            // Already failing; the copies the worker did not name are gone with it.
+        }
+        m_offen = Stapel();
+    }
+
+private:
+    enum class Schreiben { Fertig, NichtUeberprueft, OrdnerUnbrauchbar, Vergeben };
+
+    struct Stapel
+    {
+        std::vector<Posten> posten;
+        QSet<QString> namen; // the names its copies will take
+        uint64_t bytes = 0;
+    };
+
+    std::vector<Abschluss> warten()
+    {
+        m_namenLaufend.clear();
+        return m_laufend.valid() ? m_laufend.get() : std::vector<Abschluss>();
+    }
+
+    // Finishes a batch: waits until every copy is on disk (write-back was started while they
+    // were written, so the journal commits of the batch coalesce into the first fsync), reads
+    // each back and compares it with what was read from the camera, renames it without
     // replacing anything, and flushes each folder that got a name once. Only then may the
-    // caller delete camera files. One copy that fails does not stop the others.
-    std::vector<Abschluss> abschliessen()
+    // caller delete camera files. One copy that fails does not stop the others. Runs on the
+    // worker or, for the last batch, on the caller's thread; `puffer` is its own.
+    std::vector<Abschluss> abschliessen(Stapel &s, char *puffer)
     {
         std::vector<Posten> stapel;
-        stapel.swap(m_stapel);
-        m_vorgemerkt.clear();
-        m_bytes = 0;
+        stapel.swap(s.posten);
+        s = Stapel();
 
         std::vector<Abschluss> ergebnis;
         ergebnis.reserve(stapel.size());
@@ -431,7 +484,7 @@ public:
                 continue;
             TkelAtomarDatei &datei = *a.posten.datei;
             Pruefsumme zurueck;
-            if (!summeLesen(datei.temporaer(), zurueck, m_puffer.get()) || zurueck.laenge() != a.posten.laenge
+            if (!summeLesen(datei.temporaer(), zurueck, puffer) || zurueck.laenge() != a.posten.laenge
                 || zurueck.wert() != a.posten.summe) {
                 a.art = Abschluss::Art::NichtUeberprueft;
                 datei.verwerfen();
@@ -456,17 +509,6 @@ public:
         }
         return ergebnis;
     }
-
-    // Drops the batch without a trace (its temporary files go).
-    void verwerfen()
-    {
-        m_stapel.clear();
-        m_vorgemerkt.clear();
-        m_bytes = 0;
-    }
-
-private:
-    enum class Schreiben { Fertig, NichtUeberprueft, OrdnerUnbrauchbar, Vergeben };
 
     // The copy through the atomic writer, so a copy cut short by a kill is a locked temporary
     // file that the next run removes.
@@ -552,9 +594,11 @@ private:
 
     const TkelHerunterladenAuftrag &m_auftrag;
     std::unique_ptr<char[]> m_puffer;
-    std::vector<Posten> m_stapel;
-    QSet<QString> m_vorgemerkt; // the names the batch will take
-    uint64_t m_bytes = 0;
+    std::unique_ptr<char[]> m_pufferLaufend; // the worker's
+    Stapel m_offen; // being copied
+    QSet<QString> m_namenLaufend; // the names of the batch the worker finishes
+    // Last, so that it is waited for before anything the worker uses goes.
+    std::future<std::vector<Abschluss>> m_laufend;
 };
 
 // Creates the year and the day folder below the base folder, one level at a time, and flushes
@@ -665,55 +709,62 @@ TkelHerunterladenErgebnis Herunterladen(TkelUiServices &ui, TkelFortschritt &met
     bool gestartet = false;
     Kopierer kopierer(auftrag);
 
-    // Finishes the batch and books each copy of it; a copy whose name was taken meanwhile goes
-    // into the next batch under the next free name. The first failure of a batch is thrown
-    // only after every other copy of it was booked (and its camera file deleted when asked).
+    // Books the finished copies; a copy whose name was taken meanwhile goes into the open batch
+    // under the next free name. Returns the first failure, after every other copy was booked
+    // (and its camera file deleted when asked).
+    auto buchen = [&](std::vector<Abschluss> fertig) {
+        QString ersterFehler;
+        for (Abschluss &a : fertig) {
+            const Posten &p = a.posten;
+            switch (a.art) {
+            case Abschluss::Art::Kopiert:
+                ++ergebnis.anzahl;
+                if (p.foto)
+                    ++ergebnis.fotos;
+                ergebnis.kopiert.append(p.ziel());
+                if (auftrag.loeschen && ::unlink(pfadBytes(p.quelle).constData()) != 0 && errno != ENOENT)
+                    Fehlermeldung(ui,
+                        QStringLiteral("Die Datei \r") + p.quelle + QStringLiteral("\r konnte nicht gelöscht werden."));
+                break;
+            case Abschluss::Art::Vorhanden:
+                break;
+            case Abschluss::Art::NichtUeberprueft:
+                ergebnis.nichtUeberprueft.append(p.quelle);
+                break;
+            case Abschluss::Art::Vergeben:
+                try {
+                    switch (kopierer.kopieren(p.quelle, p.ordner, p.name, p.nummer + 1)) {
+                    case Kopierer::Ausgang::ImStapel:
+                    case Kopierer::Ausgang::Vorhanden:
+                        break;
+                    case Kopierer::Ausgang::NichtUeberprueft:
+                        ergebnis.nichtUeberprueft.append(p.quelle);
+                        break;
+                    case Kopierer::Ausgang::OrdnerUnbrauchbar:
+                        if (ersterFehler.isEmpty())
+                            ersterFehler = QStringLiteral("Sie haben keine Schreibrechte für \r") + p.ordner;
+                        break;
+                    }
+                } catch (const TkelFehler &f) {
+                    if (ersterFehler.isEmpty())
+                        ersterFehler = f.text();
+                }
+                break;
+            case Abschluss::Art::Fehler:
+                if (ersterFehler.isEmpty())
+                    ersterFehler = a.fehler;
+                break;
+            }
+        }
+        return ersterFehler;
+    };
+    // Finishes and books every copy made so far.
     auto stapelAbschliessen = [&] {
         QString ersterFehler;
-        while (!kopierer.stapelLeer()) {
-            for (Abschluss &a : kopierer.abschliessen()) {
-                const Posten &p = a.posten;
-                switch (a.art) {
-                case Abschluss::Art::Kopiert:
-                    ++ergebnis.anzahl;
-                    if (p.foto)
-                        ++ergebnis.fotos;
-                    ergebnis.kopiert.append(p.ziel());
-                    if (auftrag.loeschen && ::unlink(pfadBytes(p.quelle).constData()) != 0 && errno != ENOENT)
-                        Fehlermeldung(ui,
-                            QStringLiteral("Die Datei \r") + p.quelle
-                                + QStringLiteral("\r konnte nicht gelöscht werden."));
-                    break;
-                case Abschluss::Art::Vorhanden:
-                    break;
-                case Abschluss::Art::NichtUeberprueft:
-                    ergebnis.nichtUeberprueft.append(p.quelle);
-                    break;
-                case Abschluss::Art::Vergeben:
-                    try {
-                        switch (kopierer.kopieren(p.quelle, p.ordner, p.name, p.nummer + 1)) {
-                        case Kopierer::Ausgang::ImStapel:
-                        case Kopierer::Ausgang::Vorhanden:
-                            break;
-                        case Kopierer::Ausgang::NichtUeberprueft:
-                            ergebnis.nichtUeberprueft.append(p.quelle);
-                            break;
-                        case Kopierer::Ausgang::OrdnerUnbrauchbar:
-                            if (ersterFehler.isEmpty())
-                                ersterFehler = QStringLiteral("Sie haben keine Schreibrechte für \r") + p.ordner;
-                            break;
-                        }
-                    } catch (const TkelFehler &f) {
-                        if (ersterFehler.isEmpty())
-                            ersterFehler = f.text();
-                    }
-                    break;
-                case Abschluss::Art::Fehler:
-                    if (ersterFehler.isEmpty())
-                        ersterFehler = a.fehler;
-                    break;
-                }
-            }
+        while (!kopierer.leer()) {
+            const QString fehler = buchen(kopierer.alleAbschliessen());
+            if (ersterFehler.isEmpty())
+                ersterFehler = fehler;
         }
         if (!ersterFehler.isEmpty())
             throw TkelFehler(ersterFehler);
@@ -765,8 +816,11 @@ TkelHerunterladenErgebnis Herunterladen(TkelUiServices &ui, TkelFortschritt &met
                 return ohneSchreibrechte(VerzeichnisVorhanden(z, nullptr) ? d : z);
             }
             meter.Schritt();
-            if (kopierer.stapelVoll())
-                stapelAbschliessen();
+            if (kopierer.stapelVoll()) {
+                const QString fehler = buchen(kopierer.weiterreichen());
+                if (!fehler.isEmpty())
+                    throw TkelFehler(fehler);
+            }
         }
         // A cancel keeps every copy made before it.
         stapelAbschliessen();
@@ -776,7 +830,9 @@ TkelHerunterladenErgebnis Herunterladen(TkelUiServices &ui, TkelFortschritt &met
     } catch (const TkelAbbruch &) {
         try {
             stapelAbschliessen();
-        } catch (...) { }
+        } catch (...) {
+            // The cancel by an earlier message ends the command all the same.
+        }
         if (gestartet)
             meter.Beenden(false);
         throw;

@@ -19,10 +19,11 @@ class TkelUiServices;
 //     day folders below it are made as needed;
 //   - the files are copied in batches (stapelDateien files or stapelBytes bytes, whichever
 //     comes first): each file through the atomic writer to a hidden temporary name in its day
-//     folder, with the camera file's time; then the whole batch is flushed to disk, and only
-//     then is each copy renamed to its name (never over another file) and each day folder
-//     that got a name flushed once; a temporary file left by a killed run is removed by the
-//     next run that comes to that name;
+//     folder, with the camera file's time; then the whole batch is flushed to disk (on a
+//     worker thread, while the next batch is copied), and only then is each copy renamed to
+//     its name (never over another file) and each day folder that got a name flushed once;
+//     camera files are deleted on the calling thread after that; a temporary file left by a
+//     killed run is removed by the next run that comes to that name;
 //   - before the rename the flushed copy is read back and compared with what was read from the
 //     camera (size and checksum); a copy that differs is removed again and the camera file
 //     stays where it is ("nicht überprüft");
