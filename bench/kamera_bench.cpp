@@ -1,6 +1,8 @@
 // The camera import in numbers, all in one process with interleaved rounds:
-//   1. the download with verification (copy, flush of file and folder, read back from the
-//      disk, rename) against `cp -p` of the same files followed by one `sync`;
+//   1. the download with verification (copies in batches: each copied to its temporary file;
+//      the batch flushed, each read back, checked and renamed, the folders flushed once, on a
+//      worker while the next batch is copied) against `cp -p` of the same files followed by
+//      `sync` of the copies and their folder;
 //   2. the preview panel against the main window's photo view and the entropy-decoding floor:
 //      a 24 MP photo shown cold, and shown after the panel read it ahead.
 //
@@ -161,7 +163,7 @@ int main(int argc, char **argv)
         v.push_back(wir[k] / cp[k]);
     std::printf("Download of %d files of %.0f MB (same disk), %d interleaved rounds, median ms:\n\n", anzahl,
         double(bytes) / 1e6, runden);
-    std::printf("| cp -p + sync | download with verification | ratio (goal <= 1.30) |\n| --- | --- | --- |\n");
+    std::printf("| cp -p + sync | download with verification | ratio (goal <= 1.10) |\n| --- | --- | --- |\n");
     std::printf("| %.0f | %.0f | %.2f |\n\n", median(cp), median(wir), median(v));
 
     // ---- 2. Preview panel against the photo view -------------------------------------------

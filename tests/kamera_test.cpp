@@ -6,6 +6,7 @@
 #include "transfer/alb_herunterladen.h"
 #include "widgets/ke7_application.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -67,11 +68,8 @@ int herunterladenAlsKind(const QString &kamera, const QString &ziel)
     TkelFortschrittStumm meter;
     std::printf("bereit\n");
     std::fflush(stdout);
-    try {
-        return Herunterladen(ui, meter, a).anzahl > 0 ? 0 : 1;
-    } catch (const TkelFehler &) {
-        return 2;
-    }
+    const TkelHerunterladenErgebnis e = Herunterladen(ui, meter, a);
+    return e.fehlgeschlagen ? 2 : e.anzahl > 0 ? 0 : 1;
 }
 
 bool istRoot()
@@ -104,6 +102,19 @@ class KameraTest : public QObject
     }
 
     QString foto(const QString &name) const { return kelFotoOrdner() + QLatin1Char('/') + name; }
+
+    // The one message of a failed run; its first line is always the general one.
+    static QString fehlerMeldung(const FakeUiServices &ui)
+    {
+        if (ui.boxes.size() != 1) {
+            qWarning() << ui.texte();
+            return QString();
+        }
+        const QString text = ui.boxes.constFirst().text;
+        if (text.section(QLatin1Char('\r'), 0, 0) != QLatin1String("Fehler beim Herunterladen der Bilder."))
+            return QString();
+        return text;
+    }
 
     TkelHerunterladenAuftrag auftrag(Datumsform form = Datumsform::JJJJMMTT, bool loeschen = false) const
     {
@@ -402,16 +413,18 @@ private slots:
 
         FakeUiServices ui;
         TkelFortschrittStumm meter;
-        QString fehler;
-        try {
-            Herunterladen(ui, meter, a);
-        } catch (const TkelFehler &f) {
-            fehler = f.text();
-        }
-        QVERIFY2(fehler.startsWith(QStringLiteral("Die Datei\r") + m_ziel
-                     + QStringLiteral("2019/20191224/IMG_0004.JPG\rkann nicht geschrieben werden.\r")),
-            qPrintable(fehler));
-        QCOMPARE(ui.texte(), QStringList { "Fehler beim Herunterladen der Bilder." });
+        const TkelHerunterladenErgebnis e = Herunterladen(ui, meter, a);
+        QVERIFY(e.fehlgeschlagen);
+        QCOMPARE(e.anzahl, 3);
+        QCOMPARE(e.fotos, 3);
+        QCOMPARE(fehlerMeldung(ui),
+            QStringLiteral("Fehler beim Herunterladen der Bilder.\rKopiert und überprüft: 3 Fotos.\rDie Datei\r")
+                + m_ziel
+                + QStringLiteral("2019/20191224/IMG_0004.JPG\rkann nicht geschrieben werden.\r"
+                                 "Auf dem Datenträger ist nicht genügend Speicherplatz.\r"
+                                 "Auf der Kamera wurden nur kopierte und überprüfte Dateien gelöscht; jedes nicht "
+                                 "kopierte Foto ist noch auf der Kamera."));
+        QCOMPARE(ui.beeps, 1);
         QCOMPARE(meter.beendet, 1);
         QVERIFY(!meter.Aktiv());
         QCOMPARE(alleDateien(m_ziel),
@@ -504,17 +517,16 @@ private slots:
         a.ziel = klein + QLatin1Char('/');
         FakeUiServices ui;
         TkelFortschrittStumm meter;
-        QString fehler;
-        try {
-            Herunterladen(ui, meter, a);
-        } catch (const TkelFehler &f) {
-            fehler = f.text();
-        }
-        QCOMPARE(fehler,
-            QStringLiteral("Die Datei\r") + klein
+        const TkelHerunterladenErgebnis e = Herunterladen(ui, meter, a);
+        QVERIFY(e.fehlgeschlagen);
+        QCOMPARE(fehlerMeldung(ui),
+            QStringLiteral("Fehler beim Herunterladen der Bilder.\rKopiert und überprüft: 0 Fotos und 2 andere "
+                           "Dateien.\rDie Datei\r")
+                + klein
                 + QStringLiteral("/2019/20191224/MVI_0003.MOV\rkann nicht geschrieben werden.\r"
-                                 "Auf dem Datenträger ist nicht genügend Speicherplatz."));
-        QCOMPARE(ui.texte(), QStringList { "Fehler beim Herunterladen der Bilder." });
+                                 "Auf dem Datenträger ist nicht genügend Speicherplatz.\r"
+                                 "Auf der Kamera wurden nur kopierte und überprüfte Dateien gelöscht; jedes nicht "
+                                 "kopierte Foto ist noch auf der Kamera."));
         QCOMPARE(alleDateien(klein), QStringList({ "2019/20191224/MVI_0001.MOV", "2019/20191224/MVI_0002.MOV" }));
         QCOMPARE(KameraDateien(m_kamera), QStringList { "MVI_0003.MOV" });
     }
@@ -596,9 +608,11 @@ private slots:
             QCOMPARE(alleDateien(m_ziel), erwartet);
             for (int k = 0; k < namen.size(); ++k)
                 QCOMPARE(kelDateiLesen(m_ziel + erwartet.at(k)), inhalte.at(k));
-            // A file whose copy was in place when the kill came is the same photo now: it is
-            // skipped and stays on the card; every other one has gone.
-            QVERIFY(KameraDateien(m_kamera).size() <= 1);
+            // A file whose copy was in place when the kill came (its batch was named, its camera
+            // file not yet deleted) is the same photo now: it is skipped and stays on the card;
+            // every other one has gone.
+            for (const QString &n : KameraDateien(m_kamera))
+                QCOMPARE(kelDateiLesen(m_kamera + n), inhalte.at(namen.indexOf(n)));
         }
         qInfo("%d kills, %d temporary copies left for the next run to remove", abschuesse, reste);
     }
@@ -609,8 +623,12 @@ private slots:
         TkelFortschrittStumm meter;
         TkelHerunterladenAuftrag a = auftrag();
         a.kamera = m_tmp->path() + QLatin1String("/weg/");
-        QVERIFY_THROWS_EXCEPTION(TkelFehler, Herunterladen(ui, meter, a));
-        QCOMPARE(ui.texte(), QStringList { "Fehler beim Herunterladen der Bilder." });
+        QVERIFY(Herunterladen(ui, meter, a).fehlgeschlagen);
+        QCOMPARE(fehlerMeldung(ui),
+            QStringLiteral("Fehler beim Herunterladen der Bilder.\rKopiert und überprüft: 0 Fotos.\rDas Verzeichnis\r")
+                + a.kamera
+                + QStringLiteral("\rist nicht vorhanden.\rAuf der Kamera wurde nichts gelöscht; jedes nicht "
+                                 "kopierte Foto ist noch auf der Kamera."));
         QCOMPARE(alleDateien(m_ziel), QStringList());
     }
 
@@ -627,27 +645,244 @@ private slots:
         };
         FakeUiServices ui;
         TkelFortschrittStumm meter;
-        QVERIFY_THROWS_EXCEPTION(TkelFehler, Herunterladen(ui, meter, a));
-        QCOMPARE(ui.texte(), QStringList { "Fehler beim Herunterladen der Bilder." });
+        const TkelHerunterladenErgebnis e = Herunterladen(ui, meter, a);
+        QVERIFY(e.fehlgeschlagen);
+        QCOMPARE(e.anzahl, 1);
+        QCOMPARE(fehlerMeldung(ui),
+            QStringLiteral("Fehler beim Herunterladen der Bilder.\rKopiert und überprüft: 1 Foto.\rDie Datei\r")
+                + m_kamera
+                + QStringLiteral("IMG_0002.JPG\rkann nicht gelesen werden.\rDie Datei ist nicht mehr vorhanden.\r"
+                                 "Auf der Kamera wurden nur kopierte und überprüfte Dateien gelöscht; jedes nicht "
+                                 "kopierte Foto ist noch auf der Kamera."));
         QCOMPARE(alleDateien(m_ziel), QStringList { "2019/20191224/IMG_0001.JPG" });
         QCOMPARE(KameraDateien(m_kamera), QStringList { "IMG_0003.JPG" });
     }
 
-    // Cancel in the progress window: what was copied stays, the rest waits on the camera.
+    // The card is pulled at the fourth file (the folder is gone, or the read fails on the way),
+    // with a text file named .jpg among the three before: one message with the general first
+    // line, the photos that arrived (the text is a file, not a photo), the file that failed and
+    // why, and what the camera still holds. The three copies are complete and named also when
+    // they were in the batch that the failure cut, nothing is half written, no temporary file
+    // stays, and only they may have left the card.
+    void karteGezogen_data()
+    {
+        QTest::addColumn<QString>("wie");
+        QTest::addColumn<bool>("loeschen");
+        QTest::addColumn<int>("stapel"); // files per batch
+        QTest::addColumn<QString>("grund");
+        QTest::addColumn<QString>("kamera");
+        QTest::addColumn<QStringList>("bleibt"); // on the card afterwards
+        const QString gelesen = QStringLiteral("\rkann nicht gelesen werden.\r");
+        const QString geloescht = QStringLiteral("Auf der Kamera wurden nur kopierte und überprüfte Dateien gelöscht; "
+                                                 "jedes nicht kopierte Foto ist noch auf der Kamera.");
+        const QString nichts = QStringLiteral(
+            "Auf der Kamera wurde nichts gelöscht; jedes nicht kopierte Foto ist noch auf der Kamera.");
+        const QString weg = gelesen + QStringLiteral("Die Datei ist nicht mehr vorhanden.");
+        const QString eio
+            = gelesen + QStringLiteral("Beim Zugriff auf den Datenträger ist ein Ein-/Ausgabefehler aufgetreten.");
+        const QStringList alle = { "a_0001.jpg", "b_0002.jpg", "x.jpg", "y_0004.jpg", "z_0005.jpg" };
+        // A pulled card cannot lose the files of the batch it was pulled in: they are deleted
+        // only once their copies are checked and named, by then the card is gone.
+        QTest::newRow("gezogen, löschen") << "weg" << true << 64 << weg << geloescht << alle;
+        QTest::newRow("gezogen, löschen, Stapel zu 1") << "weg" << true << 1 << weg << geloescht << alle.mid(2);
+        QTest::newRow("gezogen, behalten") << "weg" << false << 64 << weg << nichts << alle;
+        QTest::newRow("Lesefehler, löschen") << "EIO" << true << 64 << eio << geloescht << alle.mid(3);
+        QTest::newRow("Lesefehler, löschen, Stapel zu 3") << "EIO" << true << 3 << eio << geloescht << alle.mid(3);
+        QTest::newRow("Gerät getrennt, behalten")
+            << "ENODEV" << false << 2 << gelesen + QStringLiteral("Das Gerät ist nicht mehr erreichbar.") << nichts
+            << alle;
+    }
+
+    void karteGezogen()
+    {
+        QFETCH(QString, wie);
+        QFETCH(bool, loeschen);
+        QFETCH(int, stapel);
+        QFETCH(QString, grund);
+        QFETCH(QString, kamera);
+        QFETCH(QStringList, bleibt);
+        const QStringList namen = { "a_0001.jpg", "b_0002.jpg", "x.jpg", "y_0004.jpg", "z_0005.jpg" };
+        QList<QByteArray> inhalte;
+        for (int i = 0; i < namen.size(); ++i) {
+            inhalte.append(namen.at(i) == QLatin1String("x.jpg") ? QByteArray("Einkaufsliste: Brot, Milch\n")
+                                                                 : kelDateiLesen(m_fotos.at(i % m_fotos.size())));
+            kelDateiSchreiben(m_kamera + namen.at(i), inhalte.last());
+            zeitSetzen(m_kamera + namen.at(i), zeit(QStringLiteral("24.12.2019 10:0%1").arg(i)));
+        }
+        const QString karte = m_tmp->path() + QLatin1String("/gezogen/");
+        TkelHerunterladenAuftrag a = auftrag(Datumsform::JJJJMMTT, loeschen);
+        a.stapelDateien = stapel;
+        QString aktuell;
+        a.vorDerKopie = [&](const QString &name) {
+            aktuell = name;
+            if (name == QLatin1String("y_0004.jpg") && wie == QLatin1String("weg"))
+                QVERIFY(QDir().rename(m_kamera, karte));
+        };
+        a.lesen = [&](int fd, char *daten, size_t laenge) -> ssize_t {
+            if (aktuell == QLatin1String("y_0004.jpg") && wie != QLatin1String("weg")) {
+                errno = wie == QLatin1String("EIO") ? EIO : ENODEV;
+                return -1;
+            }
+            return ::read(fd, daten, laenge);
+        };
+
+        FakeUiServices ui;
+        TkelFortschrittStumm meter;
+        const TkelHerunterladenErgebnis e = Herunterladen(ui, meter, a);
+        QVERIFY(e.fehlgeschlagen);
+        QCOMPARE(e.anzahl, 3);
+        QCOMPARE(e.fotos, 2);
+        QCOMPARE(fehlerMeldung(ui),
+            QStringLiteral("Fehler beim Herunterladen der Bilder.\rKopiert und überprüft: 2 Fotos und 1 andere "
+                           "Datei.\rDie Datei\r")
+                + m_kamera + QStringLiteral("y_0004.jpg") + grund + QLatin1Char('\r') + kamera);
+        QCOMPARE(ui.beeps, 1);
+        QCOMPARE(meter.beendet, 1);
+        QVERIFY(!meter.Aktiv());
+        QCOMPARE(alleDateien(m_ziel),
+            QStringList({ "2019/20191224/a_0001.jpg", "2019/20191224/b_0002.jpg", "2019/20191224/x.jpg" }));
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(kelDateiLesen(m_ziel + QStringLiteral("2019/20191224/") + namen.at(i)), inhalte.at(i));
+        QCOMPARE(KameraDateien(wie == QLatin1String("weg") ? karte : m_kamera), bleibt);
+    }
+
+    // Cancel in the progress window: what was copied stays (also the copies of the batch the
+    // cancel cut), the rest waits on the camera, no temporary file is left.
+    void abbruch_data()
+    {
+        QTest::addColumn<int>("stapel");
+        QTest::newRow("mitten im Stapel") << 64;
+        QTest::newRow("Stapel zu 3") << 3;
+        QTest::newRow("Stapel zu 1") << 1;
+    }
+
     void abbruch()
     {
+        QFETCH(int, stapel);
         for (int i = 1; i <= 4; ++i)
             kameraDatei(QStringLiteral("IMG_000%1.JPG").arg(i), QStringLiteral("24.12.2019 10:0%1").arg(i), i);
         FakeUiServices ui;
         TkelFortschrittStumm meter;
         meter.abbrechenNach = 2;
-        const TkelHerunterladenErgebnis e = Herunterladen(ui, meter, auftrag(Datumsform::JJJJMMTT, true));
+        TkelHerunterladenAuftrag a = auftrag(Datumsform::JJJJMMTT, true);
+        a.stapelDateien = stapel;
+        const TkelHerunterladenErgebnis e = Herunterladen(ui, meter, a);
         QVERIFY(e.abgebrochen);
         QCOMPARE(e.anzahl, 2);
         QCOMPARE(e.Meldungstext(), QStringLiteral("Es wurden 2 Dateien heruntergeladen."));
         QCOMPARE(KameraDateien(m_kamera), QStringList({ "IMG_0003.JPG", "IMG_0004.JPG" }));
+        QCOMPARE(alleDateien(m_ziel), QStringList({ "2019/20191224/IMG_0001.JPG", "2019/20191224/IMG_0002.JPG" }));
+        for (int i = 1; i <= 2; ++i)
+            QCOMPARE(kelDateiLesen(m_ziel + QStringLiteral("2019/20191224/IMG_000%1.JPG").arg(i)),
+                kelDateiLesen(m_fotos.at(i)));
         QCOMPARE(meter.beendet, 1);
         QCOMPARE(meter.meldungen, 0);
+    }
+
+    // Copies go in batches (by files or by bytes). A batch is named while the next one is
+    // copied, so before each file's copy the named copies are at most those of the batches
+    // closed so far and at least those of the batches closed before the last; and at every
+    // moment of the run a camera file is gone only when its copy stands whole under its name.
+    void stapelweise_data()
+    {
+        QTest::addColumn<int>("dateien");
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QList<int>>("mindestens"); // named copies seen before each file's copy
+        QTest::addColumn<QList<int>>("hoechstens");
+        const qint64 viel = qint64(1) << 30;
+        QTest::newRow("zu zweit") << 2 << viel << QList<int> { 0, 0, 0, 0, 2 } << QList<int> { 0, 0, 2, 2, 4 };
+        QTest::newRow("nach Bytes") << 64 << qint64(1) << QList<int> { 0, 0, 1, 2, 3 } << QList<int> { 0, 1, 2, 3, 4 };
+        QTest::newRow("alle in einem") << 64 << viel << QList<int> { 0, 0, 0, 0, 0 } << QList<int> { 0, 0, 0, 0, 0 };
+    }
+
+    void stapelweise()
+    {
+        QFETCH(int, dateien);
+        QFETCH(qint64, bytes);
+        QFETCH(QList<int>, mindestens);
+        QFETCH(QList<int>, hoechstens);
+        QStringList namen;
+        for (int i = 1; i <= 5; ++i) {
+            namen.append(QStringLiteral("IMG_000%1.JPG").arg(i));
+            kameraDatei(namen.last(), QStringLiteral("24.12.2019 10:0%1").arg(i), i);
+        }
+        QList<QByteArray> inhalte;
+        for (const QString &n : std::as_const(namen))
+            inhalte.append(kelDateiLesen(m_kamera + n));
+
+        TkelHerunterladenAuftrag a = auftrag(Datumsform::JJJJMMTT, true);
+        a.stapelDateien = dateien;
+        a.stapelBytes = bytes;
+        QList<int> gesehen;
+        a.vorDerKopie = [&](const QString &) {
+            int benannt = 0;
+            for (const QString &d : alleDateien(m_ziel))
+                benannt += QFileInfo(d).fileName().startsWith(QLatin1String(".~")) ? 0 : 1;
+            gesehen.append(benannt);
+            for (int k = 0; k < namen.size(); ++k) {
+                if (!QFileInfo::exists(m_kamera + namen.at(k)))
+                    QCOMPARE(kelDateiLesen(m_ziel + QStringLiteral("2019/20191224/") + namen.at(k)), inhalte.at(k));
+            }
+        };
+        FakeUiServices ui;
+        TkelFortschrittStumm meter;
+        const TkelHerunterladenErgebnis e = Herunterladen(ui, meter, a);
+        QCOMPARE(gesehen.size(), mindestens.size());
+        for (int k = 0; k < gesehen.size(); ++k)
+            QVERIFY2(mindestens.at(k) <= gesehen.at(k) && gesehen.at(k) <= hoechstens.at(k),
+                qPrintable(QStringLiteral("file %1: %2 named").arg(k + 1).arg(gesehen.at(k))));
+        QCOMPARE(e.anzahl, 5);
+        QCOMPARE(e.fotos, 5);
+        QCOMPARE(KameraDateien(m_kamera), QStringList());
+        QCOMPARE(alleDateien(m_ziel).size(), 5);
+        for (int k = 0; k < namen.size(); ++k)
+            QCOMPARE(kelDateiLesen(m_ziel + QStringLiteral("2019/20191224/") + namen.at(k)), inhalte.at(k));
+        QVERIFY(ui.boxes.isEmpty());
+    }
+
+    // Another program puts a file under a name while the batch's copy for it is being written:
+    // the name keeps that file; a different photo makes the copy come in under the next free
+    // name, the same shot makes it unneeded (it stays on the camera).
+    void nameInzwischenBelegt_data()
+    {
+        QTest::addColumn<bool>("gleich");
+        QTest::addColumn<QStringList>("erwartet");
+        QTest::addColumn<QStringList>("bleibt");
+        QTest::newRow("anderes Foto")
+            << false
+            << QStringList { "2019/20191224/IMG_0001.JPG", "2019/20191224/IMG_0001_2.JPG", "2019/20191224/IMG_0002.JPG" }
+            << QStringList {};
+        QTest::newRow("dasselbe Foto") << true
+                                       << QStringList { "2019/20191224/IMG_0001.JPG", "2019/20191224/IMG_0002.JPG" }
+                                       << QStringList { "IMG_0001.JPG" };
+    }
+
+    void nameInzwischenBelegt()
+    {
+        QFETCH(bool, gleich);
+        QFETCH(QStringList, erwartet);
+        QFETCH(QStringList, bleibt);
+        kameraDatei(QStringLiteral("IMG_0001.JPG"), QStringLiteral("24.12.2019 10:01"), 0);
+        kameraDatei(QStringLiteral("IMG_0002.JPG"), QStringLiteral("24.12.2019 10:02"), 1);
+        const QByteArray eins = kelDateiLesen(m_kamera + QLatin1String("IMG_0001.JPG"));
+        const QByteArray fremd = gleich ? eins : kelDateiLesen(m_fotos.at(2));
+        const QString belegt = m_ziel + QLatin1String("2019/20191224/IMG_0001.JPG");
+        TkelHerunterladenAuftrag a = auftrag(Datumsform::JJJJMMTT, true);
+        a.vorDerKopie = [&](const QString &name) {
+            if (name == QLatin1String("IMG_0002.JPG"))
+                kelDateiSchreiben(belegt, fremd);
+        };
+        FakeUiServices ui;
+        TkelFortschrittStumm meter;
+        const TkelHerunterladenErgebnis e = Herunterladen(ui, meter, a);
+        QVERIFY(!e.fehlgeschlagen);
+        QCOMPARE(alleDateien(m_ziel), erwartet);
+        QCOMPARE(kelDateiLesen(belegt), fremd);
+        if (!gleich)
+            QCOMPARE(kelDateiLesen(m_ziel + erwartet.at(1)), eins);
+        QCOMPARE(e.anzahl, int(erwartet.size()) - 1);
+        QCOMPARE(KameraDateien(m_kamera), bleibt);
+        QVERIFY(ui.boxes.isEmpty());
     }
 
     // The camera list: every plain file, hidden ones and sub-folders left out, sorted ignoring case.

@@ -476,6 +476,57 @@ private slots:
         QCOMPARE(alleDateien(m_ordner), QStringList({ "IMG_0001.JPG", "IMG_0002.JPG" }));
     }
 
+    // The card is pulled after the first photo arrived: the window shows one message (the
+    // general line first, what arrived, the file that failed and why), not a second one from
+    // the error display, and stays open for the card to come back.
+    void fensterKarteGezogen()
+    {
+        for (int i = 1; i <= 3; ++i)
+            foto(QStringLiteral("IMG_000%1.JPG").arg(i), i);
+        const QString ziel = m_tmp->path() + QLatin1String("/archiv/");
+        const QString karte = m_tmp->path() + QLatin1String("/gezogen/");
+        QVERIFY(QDir().mkpath(ziel));
+
+        FakeUiServices ui;
+        Tam_Kamera fenster(ui);
+        fenster.ed_Kamera->AddDirectory(m_ordner);
+        fenster.ed_Kamera->SetDirectory(m_ordner);
+        fenster.cx_Del->setChecked(true);
+        fenster.rg_modus->setItemIndex(0);
+        fenster.Aktualisieren();
+        QVERIFY(fenster.bb_Download->isEnabled());
+        // The progress steps let events run: the card goes as soon as the first copy is there.
+        QTimer ziehen;
+        ziehen.setInterval(0);
+        connect(&ziehen, &QTimer::timeout, &fenster, [&] {
+            if (!alleDateien(ziel).isEmpty()) {
+                ziehen.stop();
+                QVERIFY(QDir().rename(m_ordner, karte));
+            }
+        });
+        bool offen = false;
+        QTimer::singleShot(0, &fenster, [&] {
+            ziehen.start();
+            fenster.bb_Download->click();
+            offen = fenster.isVisible();
+            if (fenster.isVisible())
+                fenster.reject();
+        });
+        QVERIFY(fenster.Importieren(ziel));
+        QVERIFY(offen);
+        QCOMPARE(ui.boxes.size(), 1);
+        const QString text = ui.boxes.constFirst().text;
+        QCOMPARE(text.section(QLatin1Char('\r'), 0, 0), QStringLiteral("Fehler beim Herunterladen der Bilder."));
+        QVERIFY2(text.contains(QStringLiteral("\rKopiert und überprüft: 1 Foto.\rDie Datei\r") + m_ordner
+                     + QStringLiteral("IMG_0002.JPG\rkann nicht gelesen werden.\rDie Datei ist nicht mehr vorhanden.")),
+            qPrintable(text));
+        QCOMPARE(alleDateien(ziel), QStringList { "2019/20191224/IMG_0001.JPG" });
+        // The first photo's batch was cut by the pull: its copy is checked and named, but the
+        // card was gone before it could be deleted there.
+        QCOMPARE(alleDateien(karte), QStringList({ "IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG" }));
+        QVERIFY(!fenster.bb_Download->isEnabled());
+    }
+
     // The date check: "Ja" keeps the dates; "Nein" asks for a correction in days that moves
     // every file; "Nein" and no correction copies nothing and keeps the window open.
     void fensterDatumPruefen_data()

@@ -5,8 +5,9 @@
 // The test binary is also the writer: "--schreiber <art> <ordner>" rewrites the kind's files
 // with its two variants in turn until it is killed; "--einmal <art> <ordner> <variante>" makes
 // one write and ends with 0 (written), 1 (refused) or 2 (anything else).
-// KEL_ABSCHUESSE sets the number of kills per kind; bench_schreiben is this file with a few
-// hundred by default.
+// "--kamera <kamera> <ziel>" is the camera download with deleting on, slowed down, killed the
+// same way. KEL_ABSCHUESSE sets the number of kills per kind; bench_schreiben is this file with
+// a few hundred by default.
 
 #include "archive/alb_album.h"
 #include "archive/alb_titel.h"
@@ -22,6 +23,7 @@
 #include "imaging/ke7_grafik.h"
 #include "tests/common/fakeuiservices.h"
 #include "tests/common/kel_test.h"
+#include "transfer/alb_herunterladen.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -276,6 +278,27 @@ void auffuellen(const QString &datei)
     while (f.write(block) == block.size()) { }
     const QByteArray byte(1, 'x');
     while (f.write(byte) == 1) { }
+}
+
+// The camera download with the camera files deleted, slowed down and in small batches, so
+// that the kills fall into every step: copying, flushing a batch, checking, naming, deleting.
+int kameraKind(const QString &kamera, const QString &ziel)
+{
+    TkelHerunterladenAuftrag a;
+    a.kamera = kamera;
+    a.ziel = ziel;
+    a.loeschen = true;
+    a.stapelDateien = 3;
+    a.schreiben = [](int fd, const char *daten, size_t laenge) -> ssize_t {
+        QThread::usleep(100);
+        return ::write(fd, daten, std::min<size_t>(laenge, 32 * 1024));
+    };
+    FakeUiServices ui;
+    TkelFortschrittStumm meter;
+    std::printf("bereit\n");
+    std::fflush(stdout);
+    const TkelHerunterladenErgebnis e = Herunterladen(ui, meter, a);
+    return e.fehlgeschlagen ? 2 : 0;
 }
 
 } // namespace
@@ -559,6 +582,115 @@ private slots:
         }
     }
 
+    // The camera download killed at random moments with deleting on: no file under its final
+    // name is torn, no camera file is gone whose copy is not whole and byte-identical, and the
+    // next run leaves no temporary file and brings in the rest.
+    void kameraToeten()
+    {
+        const QString o = neuerOrdner();
+        const QString kamera = o + QStringLiteral("/karte/DCIM/100CANON/");
+        const QString ziel = o + QStringLiteral("/archiv/");
+        const QString tag = QStringLiteral("2019/20191224/");
+        QStringList namen;
+        QList<QByteArray> inhalte;
+        const QStringList fotos = { QStringLiteral("Canon_40D.jpg"), QStringLiteral("Nikon_D70.jpg"),
+            QStringLiteral("Konica_Minolta_DiMAGE_Z3.jpg"), QStringLiteral("Samsung_Digimax_i50_MP3.jpg") };
+        for (int i = 0; i < fotos.size(); ++i) {
+            namen.append(QStringLiteral("IMG_000%1.JPG").arg(i + 1));
+            inhalte.append(kelDateiLesen(kelFotoOrdner() + QLatin1Char('/') + fotos.at(i)));
+            QVERIFY(!inhalte.last().isEmpty());
+        }
+        for (int i = 0; i < 4; ++i) {
+            QByteArray film(300 * 1024 + i, '\0');
+            for (qsizetype k = 0; k < film.size(); k += 8)
+                film[k] = char(QRandomGenerator::global()->generate());
+            namen.append(QStringLiteral("MVI_000%1.MOV").arg(i + 5));
+            inhalte.append(film);
+        }
+        auto karteEinlegen = [&] {
+            QDir(ziel).removeRecursively();
+            QVERIFY(QDir().mkpath(ziel));
+            QVERIFY(QDir().mkpath(kamera));
+            for (int i = 0; i < namen.size(); ++i) {
+                kelDateiSchreiben(kamera + namen.at(i), inhalte.at(i));
+                QFile f(kamera + namen.at(i));
+                QVERIFY(f.open(QIODevice::ReadWrite));
+                QVERIFY(f.setFileTime(QDateTime(QDate(2019, 12, 24), QTime(10, i)), QFileDevice::FileModificationTime));
+            }
+        };
+        auto kind = [&] {
+            std::unique_ptr<QProcess> p(schreiber({ QStringLiteral("--kamera"), kamera, ziel }));
+            p->start();
+            return p;
+        };
+        auto temporaere = [&] {
+            int n = 0;
+            for (const QString &e : eintraege(ziel))
+                n += QFileInfo(e).fileName().startsWith(QLatin1String(".~")) ? 1 : 0;
+            return n;
+        };
+
+        karteEinlegen();
+        QElapsedTimer uhr;
+        {
+            auto p = kind();
+            QVERIFY(p->waitForReadyRead(30000));
+            uhr.start();
+            QVERIFY(p->waitForFinished(120000));
+            QCOMPARE(p->exitCode(), 0);
+        }
+        const qint64 dauer = std::max<qint64>(2, uhr.elapsed());
+        QCOMPARE(KameraDateien(kamera), QStringList());
+
+        const int abschuesse = qEnvironmentVariableIntValue("KEL_ABSCHUESSE") > 0
+            ? qEnvironmentVariableIntValue("KEL_ABSCHUESSE")
+            : KEL_ABSCHUESSE_VORGABE;
+        int zerrissen = 0;
+        int ohneKopieGeloescht = 0;
+        int reste = 0;
+        int resteNachLauf = 0;
+        for (int i = 0; i < abschuesse; ++i) {
+            karteEinlegen();
+            auto p = kind();
+            QVERIFY(p->waitForReadyRead(30000));
+            QThread::usleep(QRandomGenerator::global()->bounded(quint64(dauer * 1000 + 1)));
+            p->kill();
+            QVERIFY(p->waitForFinished(30000));
+
+            for (int k = 0; k < namen.size(); ++k) {
+                const QString kopie = ziel + tag + namen.at(k);
+                const bool daDrin = QFileInfo::exists(kopie);
+                if (daDrin && kelDateiLesen(kopie) != inhalte.at(k)) {
+                    ++zerrissen;
+                    qWarning("kill %d: %s is torn", i, qPrintable(namen.at(k)));
+                }
+                if (!QFileInfo::exists(kamera + namen.at(k)) && (!daDrin || kelDateiLesen(kopie) != inhalte.at(k))) {
+                    ++ohneKopieGeloescht;
+                    qWarning("kill %d: %s left the camera without its copy", i, qPrintable(namen.at(k)));
+                }
+            }
+            reste += temporaere() > 0 ? 1 : 0;
+
+            FakeUiServices ui;
+            TkelFortschrittStumm meter;
+            TkelHerunterladenAuftrag a;
+            a.kamera = kamera;
+            a.ziel = ziel;
+            a.loeschen = true;
+            QVERIFY(!Herunterladen(ui, meter, a).fehlgeschlagen);
+            resteNachLauf += temporaere();
+            for (int k = 0; k < namen.size(); ++k)
+                QCOMPARE(kelDateiLesen(ziel + tag + namen.at(k)), inhalte.at(k));
+            QCOMPARE(eintraege(ziel).size(), namen.size() + 2); // the year and the day folder
+        }
+        qInfo("camera download: %d kills, %d torn, %d camera files gone without their copy, %d left temporary "
+              "files for the next run, %d temporary files after it, %lld ms a run",
+            abschuesse, zerrissen, ohneKopieGeloescht, reste, resteNachLauf, dauer);
+        QCOMPARE(zerrissen, 0);
+        QCOMPARE(ohneKopieGeloescht, 0);
+        QCOMPARE(resteNachLauf, 0);
+    }
+
     // Leftovers of killed writers never show up as photos or files, whoever left them.
     void resteNieAufgelistet()
     {
@@ -632,6 +764,10 @@ int main(int argc, char *argv[])
             l.append(QString::fromLocal8Bit(argv[i]));
         return l;
     }();
+    if (argumente.size() == 3 && argumente[0] == QLatin1String("--kamera")) {
+        QCoreApplication app(argc, argv);
+        return kameraKind(argumente[1], argumente[2]);
+    }
     if (argumente.size() >= 3 && (argumente[0] == QLatin1String("--schreiber") || argumente[0] == QLatin1String("--einmal"))) {
         // The cards need fonts; the test has set the environment already.
         QCoreApplication::setAttribute(Qt::AA_Use96Dpi, true);

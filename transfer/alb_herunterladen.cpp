@@ -15,14 +15,18 @@
 #include <QSet>
 #include <QStorageInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <future>
 #include <memory>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -135,19 +139,53 @@ QByteArray pfadBytes(const QString &pfad)
     return QFile::encodeName(pfad);
 }
 
-[[noreturn]] void werfenMitGrund(const QString &pfad, const char *was, const QString &grund)
+QString fehlerText(const QString &pfad, const char *was, const QString &grund)
 {
     QString text = QLatin1String("Die Datei\r") + pfad + QLatin1String("\rkann nicht ") + QLatin1String(was)
         + QLatin1String(" werden.");
     if (!grund.isEmpty())
         text += QLatin1String("\r") + grund;
-    throw TkelFehler(text);
+    return text;
+}
+
+[[noreturn]] void werfenMitGrund(const QString &pfad, const char *was, const QString &grund)
+{
+    throw TkelFehler(fehlerText(pfad, was, grund));
 }
 
 // The reason in German, as every other writer of the program gives it.
 [[noreturn]] void werfen(const QString &pfad, const char *was, int fehler)
 {
     werfenMitGrund(pfad, was, fehler != 0 ? SystemFehlertext(fehler) : QString());
+}
+
+// A camera file that cannot be read: most often the card was pulled or the camera switched
+// off, which the system tells in words that mean nothing to the user.
+[[noreturn]] void werfenGelesen(const QString &quelle, int fehler)
+{
+    switch (fehler) {
+    case ENOENT:
+    case ENOTDIR:
+        werfenMitGrund(quelle, "gelesen", QStringLiteral("Die Datei ist nicht mehr vorhanden."));
+    case ENODEV:
+    case ENXIO:
+    case ENOMEDIUM:
+    case ENOTCONN:
+    case ESHUTDOWN:
+    case ESTALE:
+    case ECONNABORTED:
+    case ECONNRESET:
+    case EHOSTDOWN:
+        werfenMitGrund(quelle, "gelesen", QStringLiteral("Das Gerät ist nicht mehr erreichbar."));
+    default:
+        werfen(quelle, "gelesen", fehler);
+    }
+}
+
+// A JPEG starts with the start-of-image marker and the first segment's marker.
+bool jpegAnfang(const unsigned char *p, size_t n)
+{
+    return n >= 3 && p[0] == 0xFF && p[1] == 0xD8 && p[2] == 0xFF;
 }
 
 class Deskriptor
@@ -226,8 +264,6 @@ QString kandidat(const QString &name, int n)
     return basis + QLatin1Char('_') + QString::number(n) + ext;
 }
 
-enum class Ausgang { Kopiert, Vorhanden, NichtUeberprueft, OrdnerUnbrauchbar };
-
 // What makes a photo the same shot: its EXIF capture time (with sub-seconds) and camera model.
 // Turning a photo in the archive rewrites its bytes but keeps these.
 struct Aufnahme
@@ -285,20 +321,51 @@ private:
     bool m_gelesen = false;
 };
 
+// One copy of a batch: written to its hidden temporary file, which stays open (and locked)
+// until the batch is flushed, checked and renamed.
+struct Posten
+{
+    QString quelle; // the camera file
+    QString name; // its name
+    QString ordner; // the day folder, with trailing '/'
+    int nummer = 1; // the number of the name tried (IMG_0001_2.JPG is 2)
+    std::unique_ptr<TkelAtomarDatei> datei;
+    uint64_t laenge = 0; // what was read from the camera
+    uint64_t summe = 0;
+    bool foto = false;
+
+    QString ziel() const { return ordner + kandidat(name, nummer); }
+};
+
+// How a copy of the batch ended.
+struct Abschluss
+{
+    enum class Art { Kopiert, Vorhanden, NichtUeberprueft, Vergeben, Fehler } art;
+    Posten posten;
+    QString fehler; // Fehler: the German text (file and reason)
+};
+
 class Kopierer
 {
 public:
     Kopierer(const TkelHerunterladenAuftrag &auftrag)
         : m_auftrag(auftrag)
         , m_puffer(new char[kStueck])
+        , m_pufferLaufend(new char[kStueck])
     { }
 
-    // Copies quelle into the folder under its name or the next free one; ziel receives the path.
-    Ausgang kopieren(const QString &quelle, const QString &ordner, const QString &name, QString &ziel)
+    enum class Ausgang { ImStapel, Vorhanden, NichtUeberprueft, OrdnerUnbrauchbar };
+
+    // Copies quelle to a temporary file for its name in the folder or the next free one, from
+    // candidate `ab` on, and adds it to the open batch. A name that a copy not yet named holds
+    // counts as taken by a different photo.
+    Ausgang kopieren(const QString &quelle, const QString &ordner, const QString &name, int ab = 1)
     {
         GleichesFoto gleichesFoto(quelle);
-        for (int n = 1;; ++n) {
-            ziel = ordner + kandidat(name, n);
+        for (int n = ab;; ++n) {
+            const QString ziel = ordner + kandidat(name, n);
+            if (m_offen.namen.contains(ziel) || m_namenLaufend.contains(ziel))
+                continue;
             if (belegt(ziel)) {
                 // A killed run may have left a temporary copy for a name that is taken now.
                 SchreibresteEntfernen(ziel);
@@ -306,85 +373,191 @@ public:
                     return Ausgang::Vorhanden;
                 continue;
             }
-            switch (einsetzen(quelle, ziel)) {
-            case Einsetzen::Fertig:
-                break;
-            case Einsetzen::NichtUeberprueft:
+            Posten p;
+            p.quelle = quelle;
+            p.name = name;
+            p.ordner = ordner;
+            p.nummer = n;
+            switch (schreiben(p)) {
+            case Schreiben::Fertig:
+                m_offen.namen.insert(ziel);
+                m_offen.bytes += p.laenge;
+                m_offen.posten.push_back(std::move(p));
+                return Ausgang::ImStapel;
+            case Schreiben::NichtUeberprueft:
                 return Ausgang::NichtUeberprueft;
-            case Einsetzen::OrdnerUnbrauchbar:
+            case Schreiben::OrdnerUnbrauchbar:
                 return Ausgang::OrdnerUnbrauchbar;
-            case Einsetzen::Vergeben:
-                // Taken while the copy was made: by the same photo the copy is not needed,
-                // else the next name is tried.
+            case Schreiben::Vergeben:
                 if (gleichesFoto(ziel))
                     return Ausgang::Vorhanden;
                 continue;
             }
-            break;
         }
-        // The new name must be on disk before the camera file goes; without deleting, one
-        // flush of each folder at the end of the run is enough.
-        if (m_auftrag.loeschen)
-            ordnerSynchronisieren(ordner);
-        else
-            m_offeneOrdner.insert(ordner);
-        return Ausgang::Kopiert;
     }
 
-    // Flushes the folders whose new names are not yet on disk.
-    void ordnerAbschliessen()
+    bool stapelVoll() const
     {
-        for (const QString &o : std::as_const(m_offeneOrdner))
-            ordnerSynchronisieren(o);
-        m_offeneOrdner.clear();
+        const int dateien = m_auftrag.stapelDateien > 0 ? m_auftrag.stapelDateien : 1;
+        return int(m_offen.posten.size()) >= dateien
+            || m_offen.bytes >= uint64_t(std::max<qint64>(m_auftrag.stapelBytes, 1));
+    }
+    bool leer() const { return m_offen.posten.empty() && !m_laufend.valid(); }
+
+    // Closes the open batch and hands it to a worker that finishes it while the next batch is
+    // copied: its flush waits for the disk and its read-back costs the copying no time. Returns
+    // the batch handed over before, once finished (empty for the first).
+    std::vector<Abschluss> weiterreichen()
+    {
+        std::vector<Abschluss> fertig = warten();
+        m_namenLaufend = m_offen.namen;
+        m_laufend = std::async(std::launch::async,
+            [this, stapel = std::move(m_offen)]() mutable { return abschliessen(stapel, m_pufferLaufend.get()); });
+        m_offen = Stapel();
+        return fertig;
+    }
+
+    // Finishes every copy made so far (the end of the list, a cancel, a failure).
+    std::vector<Abschluss> alleAbschliessen()
+    {
+        std::vector<Abschluss> fertig = warten();
+        for (Abschluss &a : abschliessen(m_offen, m_puffer.get()))
+            fertig.push_back(std::move(a));
+        return fertig;
+    }
+
+    // Drops the copies not yet named without a trace (their temporary files go); what the
+    // worker named stays, and its camera files with it.
+    void verwerfen()
+    {
+        try {
+            warten();
+        } catch (...) {
+            // Already failing; the copies the worker did not name are gone with it.
+        }
+        m_offen = Stapel();
     }
 
 private:
-    enum class Einsetzen { Fertig, NichtUeberprueft, OrdnerUnbrauchbar, Vergeben };
+    enum class Schreiben { Fertig, NichtUeberprueft, OrdnerUnbrauchbar, Vergeben };
 
-    // One copy through the atomic writer, so a copy cut short by a kill is a locked
-    // temporary file that the next run removes; the copy gets its name only after it was
-    // read back and matched, and never takes a name that exists.
-    Einsetzen einsetzen(const QString &quelle, const QString &ziel)
+    struct Stapel
     {
-        Deskriptor q(::open(pfadBytes(quelle).constData(), O_RDONLY | O_CLOEXEC));
-        if (q.fd() < 0)
-            werfen(quelle, "gelesen", errno);
-        struct stat qs;
-        if (::fstat(q.fd(), &qs) != 0)
-            werfen(quelle, "gelesen", errno);
-        ::posix_fadvise(q.fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
+        std::vector<Posten> posten;
+        QSet<QString> namen; // the names its copies will take
+        uint64_t bytes = 0;
+    };
 
-        // Synced here before the read-back, so the writer need not sync again.
-        TkelAtomarDatei datei(ziel, TkelAtomarDatei::Sicherung::NurAtomar);
-        if (!datei.oeffnen()) {
-            switch (datei.fehlerart()) {
-            case TkelAtomarDatei::Fehlerart::OrdnerFehlt:
-            case TkelAtomarDatei::Fehlerart::OrdnerSchreibgeschuetzt:
-                return Einsetzen::OrdnerUnbrauchbar;
-            case TkelAtomarDatei::Fehlerart::IstOrdner:
-                return Einsetzen::Vergeben;
-            default:
-                werfenMitGrund(ziel, "angelegt", datei.fehler());
+    std::vector<Abschluss> warten()
+    {
+        m_namenLaufend.clear();
+        return m_laufend.valid() ? m_laufend.get() : std::vector<Abschluss>();
+    }
+
+    // Finishes a batch: waits until every copy is on disk (write-back was started while they
+    // were written, so the journal commits of the batch coalesce into the first fsync), reads
+    // each back and compares it with what was read from the camera, renames it without
+    // replacing anything, and flushes each folder that got a name once. Only then may the
+    // caller delete camera files. One copy that fails does not stop the others. Runs on the
+    // worker or, for the last batch, on the caller's thread; `puffer` is its own.
+    std::vector<Abschluss> abschliessen(Stapel &s, char *puffer)
+    {
+        std::vector<Posten> stapel;
+        stapel.swap(s.posten);
+        s = Stapel();
+
+        std::vector<Abschluss> ergebnis;
+        ergebnis.reserve(stapel.size());
+        QSet<QString> ordner;
+        for (Posten &p : stapel) {
+            Abschluss a { Abschluss::Art::Kopiert, std::move(p), QString() };
+            TkelAtomarDatei &datei = *a.posten.datei;
+            if (::fsync(datei.deskriptor()) != 0) {
+                a.art = Abschluss::Art::Fehler;
+                a.fehler = fehlerText(a.posten.ziel(), "geschrieben", SystemFehlertext(errno));
+                datei.verwerfen();
+            }
+            ergebnis.push_back(std::move(a));
+        }
+        for (Abschluss &a : ergebnis) {
+            if (a.art != Abschluss::Art::Kopiert)
+                continue;
+            TkelAtomarDatei &datei = *a.posten.datei;
+            Pruefsumme zurueck;
+            if (!summeLesen(datei.temporaer(), zurueck, puffer) || zurueck.laenge() != a.posten.laenge
+                || zurueck.wert() != a.posten.summe) {
+                a.art = Abschluss::Art::NichtUeberprueft;
+                datei.verwerfen();
+                continue;
+            }
+            if (datei.einsetzen(QDateTime(), TkelAtomarDatei::Ersetzen::Nein)) {
+                ordner.insert(a.posten.ordner);
+            } else if (datei.fehlerart() == TkelAtomarDatei::Fehlerart::ZielVorhanden) {
+                a.art = Abschluss::Art::Vergeben;
+            } else {
+                a.art = Abschluss::Art::Fehler;
+                a.fehler = fehlerText(a.posten.ziel(), "angelegt", datei.fehler());
             }
         }
-        const int fd = datei.deskriptor();
+        for (const QString &o : std::as_const(ordner))
+            ordnerSynchronisieren(o);
+        // A name taken while the batch was written: by the same shot the copy is not needed.
+        for (Abschluss &a : ergebnis) {
+            if (a.art == Abschluss::Art::Vergeben && GleichesFoto(a.posten.quelle)(a.posten.ziel()))
+                a.art = Abschluss::Art::Vorhanden;
+            a.posten.datei.reset();
+        }
+        return ergebnis;
+    }
+
+    // The copy through the atomic writer, so a copy cut short by a kill is a locked temporary
+    // file that the next run removes.
+    Schreiben schreiben(Posten &p)
+    {
+        Deskriptor q(::open(pfadBytes(p.quelle).constData(), O_RDONLY | O_CLOEXEC));
+        if (q.fd() < 0)
+            werfenGelesen(p.quelle, errno);
+        struct stat qs;
+        if (::fstat(q.fd(), &qs) != 0)
+            werfenGelesen(p.quelle, errno);
+        ::posix_fadvise(q.fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
+
+        // Flushed with its batch before the read-back, so the writer need not sync again.
+        const QString ziel = p.ziel();
+        auto datei = std::make_unique<TkelAtomarDatei>(ziel, TkelAtomarDatei::Sicherung::NurAtomar);
+        if (!datei->oeffnen()) {
+            switch (datei->fehlerart()) {
+            case TkelAtomarDatei::Fehlerart::OrdnerFehlt:
+            case TkelAtomarDatei::Fehlerart::OrdnerSchreibgeschuetzt:
+                return Schreiben::OrdnerUnbrauchbar;
+            case TkelAtomarDatei::Fehlerart::IstOrdner:
+                return Schreiben::Vergeben;
+            default:
+                werfenMitGrund(ziel, "angelegt", datei->fehler());
+            }
+        }
+        const int fd = datei->deskriptor();
 
         Pruefsumme gelesen;
         off64_t geschrieben = 0;
+        unsigned char kopf[3] = {};
+        size_t kopfLaenge = 0;
         for (;;) {
-            const ssize_t r = ::read(q.fd(), m_puffer.get(), kStueck);
+            const ssize_t r = m_auftrag.lesen ? m_auftrag.lesen(q.fd(), m_puffer.get(), kStueck)
+                                              : ::read(q.fd(), m_puffer.get(), kStueck);
             if (r < 0) {
                 if (errno == EINTR)
                     continue;
-                werfen(quelle, "gelesen", errno);
+                werfenGelesen(p.quelle, errno);
             }
             if (r == 0)
                 break;
+            for (ssize_t i = 0; kopfLaenge < sizeof kopf && i < r; ++i)
+                kopf[kopfLaenge++] = static_cast<unsigned char>(m_puffer[size_t(i)]);
             gelesen.dazu(reinterpret_cast<const unsigned char *>(m_puffer.get()), size_t(r));
             schreibenGanz(fd, ziel, m_puffer.get(), size_t(r));
-            // Write-back of this chunk starts now, while the next one is read, so the fsync
-            // below waits only for the last chunks instead of the whole file.
+            // Write-back of this chunk starts now, while the next one is read, so the flush of
+            // the batch waits only for the last chunks instead of whole files.
             ::sync_file_range(fd, geschrieben, r, SYNC_FILE_RANGE_WRITE);
             geschrieben += r;
         }
@@ -392,23 +565,15 @@ private:
         // The camera file's time, to the nanosecond.
         const struct timespec zeiten[2] = { qs.st_atim, qs.st_mtim };
         ::futimens(fd, zeiten);
-        if (::fsync(fd) != 0)
-            werfen(ziel, "geschrieben", errno);
 
         // A file that changed while it was read (or a read cut short) is no copy to trust.
-        bool gut = gelesen.laenge() == uint64_t(qs.st_size);
-        if (gut) {
-            Pruefsumme zurueck;
-            gut = summeLesen(datei.temporaer(), zurueck, m_puffer.get()) && zurueck.laenge() == gelesen.laenge()
-                && zurueck.wert() == gelesen.wert();
-        }
-        if (!gut)
-            return Einsetzen::NichtUeberprueft;
-        if (datei.einsetzen(QDateTime(), TkelAtomarDatei::Ersetzen::Nein))
-            return Einsetzen::Fertig;
-        if (datei.fehlerart() == TkelAtomarDatei::Fehlerart::ZielVorhanden)
-            return Einsetzen::Vergeben;
-        werfenMitGrund(ziel, "angelegt", datei.fehler());
+        if (gelesen.laenge() != uint64_t(qs.st_size))
+            return Schreiben::NichtUeberprueft;
+        p.laenge = gelesen.laenge();
+        p.summe = gelesen.wert();
+        p.foto = jpegAnfang(kopf, kopfLaenge);
+        p.datei = std::move(datei);
+        return Schreiben::Fertig;
     }
 
     void schreibenGanz(int fd, const QString &ziel, const char *daten, size_t laenge)
@@ -429,7 +594,11 @@ private:
 
     const TkelHerunterladenAuftrag &m_auftrag;
     std::unique_ptr<char[]> m_puffer;
-    QSet<QString> m_offeneOrdner;
+    std::unique_ptr<char[]> m_pufferLaufend; // the worker's
+    Stapel m_offen; // being copied
+    QSet<QString> m_namenLaufend; // the names of the batch the worker finishes
+    // Last, so that it is waited for before anything the worker uses goes.
+    std::future<std::vector<Abschluss>> m_laufend;
 };
 
 // Creates the year and the day folder below the base folder, one level at a time, and flushes
@@ -461,6 +630,26 @@ QString TkelHerunterladenErgebnis::Meldungstext() const
     QString text = QLatin1String("Es wurden ") + QString::number(anzahl) + QLatin1String(" Dateien heruntergeladen.");
     for (const QString &pfad : nichtUeberprueft)
         text += QLatin1String("\r") + pfad + QStringLiteral(" nicht überprüft, auf der Kamera gelassen.");
+    return text;
+}
+
+QString TkelHerunterladenErgebnis::FehlerMeldungstext(const QString &grund, bool loeschen) const
+{
+    QString text = QStringLiteral("Fehler beim Herunterladen der Bilder.\rKopiert und überprüft: ")
+        + QString::number(fotos) + (fotos == 1 ? QStringLiteral(" Foto") : QStringLiteral(" Fotos"));
+    const int andere = anzahl - fotos;
+    if (andere > 0)
+        text += QStringLiteral(" und ") + QString::number(andere)
+            + (andere == 1 ? QStringLiteral(" andere Datei") : QStringLiteral(" andere Dateien"));
+    text += QLatin1Char('.');
+    if (!grund.isEmpty())
+        text += QLatin1Char('\r') + grund;
+    for (const QString &pfad : nichtUeberprueft)
+        text += QLatin1String("\r") + pfad + QStringLiteral(" nicht überprüft, auf der Kamera gelassen.");
+    text += loeschen ? QStringLiteral("\rAuf der Kamera wurden nur kopierte und überprüfte Dateien gelöscht; "
+                                      "jedes nicht kopierte Foto ist noch auf der Kamera.")
+                     : QStringLiteral("\rAuf der Kamera wurde nichts gelöscht; jedes nicht kopierte Foto ist noch "
+                                      "auf der Kamera.");
     return text;
 }
 
@@ -519,6 +708,68 @@ TkelHerunterladenErgebnis Herunterladen(TkelUiServices &ui, TkelFortschritt &met
     TkelHerunterladenErgebnis ergebnis;
     bool gestartet = false;
     Kopierer kopierer(auftrag);
+
+    // Books the finished copies; a copy whose name was taken meanwhile goes into the open batch
+    // under the next free name. Returns the first failure, after every other copy was booked
+    // (and its camera file deleted when asked).
+    auto buchen = [&](std::vector<Abschluss> fertig) {
+        QString ersterFehler;
+        for (Abschluss &a : fertig) {
+            const Posten &p = a.posten;
+            switch (a.art) {
+            case Abschluss::Art::Kopiert:
+                ++ergebnis.anzahl;
+                if (p.foto)
+                    ++ergebnis.fotos;
+                ergebnis.kopiert.append(p.ziel());
+                if (auftrag.loeschen && ::unlink(pfadBytes(p.quelle).constData()) != 0 && errno != ENOENT)
+                    Fehlermeldung(ui,
+                        QStringLiteral("Die Datei \r") + p.quelle + QStringLiteral("\r konnte nicht gelöscht werden."));
+                break;
+            case Abschluss::Art::Vorhanden:
+                break;
+            case Abschluss::Art::NichtUeberprueft:
+                ergebnis.nichtUeberprueft.append(p.quelle);
+                break;
+            case Abschluss::Art::Vergeben:
+                try {
+                    switch (kopierer.kopieren(p.quelle, p.ordner, p.name, p.nummer + 1)) {
+                    case Kopierer::Ausgang::ImStapel:
+                    case Kopierer::Ausgang::Vorhanden:
+                        break;
+                    case Kopierer::Ausgang::NichtUeberprueft:
+                        ergebnis.nichtUeberprueft.append(p.quelle);
+                        break;
+                    case Kopierer::Ausgang::OrdnerUnbrauchbar:
+                        if (ersterFehler.isEmpty())
+                            ersterFehler = QStringLiteral("Sie haben keine Schreibrechte für \r") + p.ordner;
+                        break;
+                    }
+                } catch (const TkelFehler &f) {
+                    if (ersterFehler.isEmpty())
+                        ersterFehler = f.text();
+                }
+                break;
+            case Abschluss::Art::Fehler:
+                if (ersterFehler.isEmpty())
+                    ersterFehler = a.fehler;
+                break;
+            }
+        }
+        return ersterFehler;
+    };
+    // Finishes and books every copy made so far.
+    auto stapelAbschliessen = [&] {
+        QString ersterFehler;
+        while (!kopierer.leer()) {
+            const QString fehler = buchen(kopierer.alleAbschliessen());
+            if (ersterFehler.isEmpty())
+                ersterFehler = fehler;
+        }
+        if (!ersterFehler.isEmpty())
+            throw TkelFehler(ersterFehler);
+    };
+
     try {
         const QString c = MitSchraegstrich(auftrag.kamera);
         const QString z = MitSchraegstrich(auftrag.ziel);
@@ -529,7 +780,7 @@ TkelHerunterladenErgebnis Herunterladen(TkelUiServices &ui, TkelFortschritt &met
         meter.StartWarten(int(dateien.size()), true);
         gestartet = true;
         auto ohneSchreibrechte = [&](const QString &ordner) {
-            kopierer.ordnerAbschliessen();
+            stapelAbschliessen();
             Fehlermeldung(ui, QStringLiteral("Sie haben keine Schreibrechte für \r") + ordner);
             ergebnis.ohneSchreibrechte = true;
             meter.Beenden(false);
@@ -545,43 +796,72 @@ TkelHerunterladenErgebnis Herunterladen(TkelUiServices &ui, TkelFortschritt &met
             const QString quelle = c + name;
             const QDateTime zeit = Dateidatum(quelle);
             if (!zeit.isValid())
-                werfen(quelle, "gelesen", ENOENT);
+                werfenGelesen(quelle, ENOENT);
             const QString d = TagesOrdner(z, zeit, auftrag.form, auftrag.korrekturTage);
             if (!tagesOrdnerAnlegen(z, d))
                 return ohneSchreibrechte(VerzeichnisVorhanden(z, nullptr) ? d : z);
             if (auftrag.vorDerKopie)
                 auftrag.vorDerKopie(name);
-            QString ziel;
-            switch (kopierer.kopieren(quelle, d, name, ziel)) {
-            case Ausgang::Vorhanden:
-                break;
-            case Ausgang::NichtUeberprueft:
-                ergebnis.nichtUeberprueft.append(quelle);
-                break;
-            case Ausgang::OrdnerUnbrauchbar:
-                return ohneSchreibrechte(VerzeichnisVorhanden(z, nullptr) ? d : z);
-            case Ausgang::Kopiert:
-                ++ergebnis.anzahl;
-                ergebnis.kopiert.append(ziel);
+            switch (kopierer.kopieren(quelle, d, name)) {
+            case Kopierer::Ausgang::ImStapel:
                 if (gezeigt)
                     gezeigt(name);
-                if (auftrag.loeschen && ::unlink(pfadBytes(quelle).constData()) != 0 && errno != ENOENT)
-                    Fehlermeldung(ui,
-                        QStringLiteral("Die Datei \r") + quelle + QStringLiteral("\r konnte nicht gelöscht werden."));
                 break;
+            case Kopierer::Ausgang::Vorhanden:
+                break;
+            case Kopierer::Ausgang::NichtUeberprueft:
+                ergebnis.nichtUeberprueft.append(quelle);
+                break;
+            case Kopierer::Ausgang::OrdnerUnbrauchbar:
+                return ohneSchreibrechte(VerzeichnisVorhanden(z, nullptr) ? d : z);
             }
             meter.Schritt();
+            if (kopierer.stapelVoll()) {
+                const QString fehler = buchen(kopierer.weiterreichen());
+                if (!fehler.isEmpty())
+                    throw TkelFehler(fehler);
+            }
         }
+        // A cancel keeps every copy made before it.
+        stapelAbschliessen();
         if (!ergebnis.abgebrochen && meter.Abgebrochen())
             ergebnis.abgebrochen = true;
-        kopierer.ordnerAbschliessen();
         meter.Beenden(false);
-    } catch (...) {
-        kopierer.ordnerAbschliessen();
+    } catch (const TkelAbbruch &) {
+        try {
+            stapelAbschliessen();
+        } catch (...) {
+            // The cancel by an earlier message ends the command all the same.
+        }
         if (gestartet)
             meter.Beenden(false);
-        Meldung(ui, QStringLiteral("Fehler beim Herunterladen der Bilder."));
         throw;
+    } catch (...) {
+        QString grund;
+        try {
+            throw;
+        } catch (const TkelFehler &f) {
+            grund = f.text();
+        } catch (const std::bad_alloc &) {
+            grund = QStringLiteral("Für diese Aktion ist nicht genügend Arbeitsspeicher vorhanden.");
+        } catch (const std::exception &f) {
+            grund = QString::fromLocal8Bit(f.what());
+        } catch (...) {
+            grund = QStringLiteral("Unbekannter Fehler");
+        }
+        // The copies of the batch made before the failure are whole: they are checked, named
+        // and booked like any other, so the message counts them and nothing is left half done.
+        try {
+            stapelAbschliessen();
+        } catch (const TkelFehler &) {
+            // The failure that ended the run is the one the user needs to know.
+        } catch (...) {
+            kopierer.verwerfen();
+        }
+        if (gestartet)
+            meter.Beenden(false);
+        ergebnis.fehlgeschlagen = true;
+        Fehlermeldung(ui, ergebnis.FehlerMeldungstext(grund, auftrag.loeschen));
     }
     return ergebnis;
 }

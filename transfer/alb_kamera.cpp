@@ -202,6 +202,10 @@ bool Tam_Kamera::herunterladen()
     if (ergebnis.ohneSchreibrechte)
         return true;
     Aktualisieren();
+    // The failure's message already told what arrived; the window stays, so the card can go
+    // back in and the rest come after a "Refresh".
+    if (ergebnis.fehlgeschlagen)
+        return false;
     Meldung(m_ui, ergebnis.Meldungstext());
     m_meter->setPosition(0);
     return true;

@@ -58,7 +58,8 @@ public:
     TkelParameter *const PAR;
 
 private:
-    // False when the user declined the date correction; nothing was copied then.
+    // False when the user declined the date correction (nothing was copied then) or the run
+    // failed (its message was shown); the window stays open in both cases.
     bool herunterladen();
 
     TkelUiServices &m_ui;
