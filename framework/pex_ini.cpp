@@ -589,12 +589,11 @@ QString lesenAusDaten(const QByteArray &roh, const QString &section, const QStri
     return gefunden ? wert : vorgabe(def);
 }
 
-QString lesenOffen(int fd, const QString &ordner, const QByteArray &name, const QString &section,
+QString lesenOffen(int fd, qint64 groesse, const QString &ordner, const QByteArray &name, const QString &section,
     const QString &key, const QString &def)
 {
-    struct stat st;
     QByteArray roh;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !rohLesen(fd, st.st_size, roh))
+    if (!rohLesen(fd, groesse, roh))
         return vorgabe(def);
     if (roh.startsWith("\xEF\xBB\xBF")) {
         qCWarning(lcIni, "UTF-8 byte-order mark read as Windows-1252 text: %s",

@@ -250,7 +250,9 @@ private slots:
             QCOMPARE(PexIni::lesenAusDaten(inhalt, section, key, def), erwartet);
             const int fd = ::open(QFile::encodeName(pfad).constData(), O_RDONLY | O_CLOEXEC);
             QVERIFY(fd >= 0);
-            const QString offen = PexIni::lesenOffen(fd, d, "t.ini", section, key, def);
+            struct stat st;
+            QCOMPARE(::fstat(fd, &st), 0);
+            const QString offen = PexIni::lesenOffen(fd, st.st_size, d, "t.ini", section, key, def);
             ::close(fd);
             QCOMPARE(offen, erwartet);
         }

@@ -136,6 +136,9 @@ class SucheTest : public QObject
         store("2020/20200128 fifo", genau, album("hinter dem FIFO"));
         store(QString::fromUtf8("2020/20200129 Gr\u00F6\u00DFe"), genau, album("Umlaut im Ordner"));
         store("2021/Sonstiges", genau, album("ohne Datum"));
+        // Read as year 2021 (its folder 2021 once more), before 2020 in the order of the
+        // folder names but after it in the index.
+        store("02021/20210101", gross, album("Jahr mit Null"));
         return b;
     }
 
@@ -273,7 +276,7 @@ private slots:
         QCOMPARE(index.OpenIndex(basis, meter), TkelSuchIndex::Oeffnen::Aufgebaut);
         const QByteArray datei = kelDateiLesen(basis + kIndexDateiName);
         QCOMPARE(QString::fromLatin1(datei.toPercentEncoding(" \t")), QString::fromLatin1(erwartet.toPercentEncoding(" \t")));
-        QCOMPARE(index.Anzahl(), 27);
+        QCOMPARE(index.Anzahl(), 28);
         // Spot checks, so the comparison cannot pass with both sides wrong the same way.
         const auto titel = [&](const QString &pfad) {
             const TkelSuchSatz *s = satz(index, pfad);
