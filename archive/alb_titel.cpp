@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -130,9 +131,11 @@ QString AlbumTitelLesenIn(int jahresFd, const QString &jahresOrdner, const QStri
     const QString ohne = kOhneTitel;
     // The two spellings TitelDateiPfad tries first, opened below the open year folder: one
     // short path lookup each instead of a stat of the whole path and then an open of it.
-    const QByteArray tag = QFile::encodeName(tagName) + '/';
-    for (const QByteArray &name : { QByteArray("ALBUM.DAT"), QByteArray("Album.dat") }) {
-        const QByteArray relativ = tag + name;
+    // Both spellings are nine bytes long, so one path serves for both.
+    QByteArray relativ = QFile::encodeName(tagName) + "/ALBUM.DAT";
+    const qsizetype name = relativ.size() - 9;
+    for (const char *spelling : { "ALBUM.DAT", "Album.dat" }) {
+        std::memcpy(relativ.data() + name, spelling, 9);
         const int fd = ::openat(jahresFd, relativ.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd >= 0) {
             struct stat st;

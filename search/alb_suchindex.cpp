@@ -111,11 +111,11 @@ bool GanzeZahl(const QString &text, int &zahl)
     return ok;
 }
 
-// One record's line of the index file.
-QString Zeile(const TkelSuchSatz &s)
+// One record's line of the index file; `datumText` is DatumText(s.datum).
+QString Zeile(const TkelSuchSatz &s, const QString &datumText)
 {
     const QChar tab(QLatin1Char('\t'));
-    return Feldwert(s.pfad) + tab + QString::number(s.jahr) + tab + DatumText(s.datum) + tab + Feldwert(s.titel) + tab
+    return Feldwert(s.pfad) + tab + QString::number(s.jahr) + tab + datumText + tab + Feldwert(s.titel) + tab
         + (s.gefunden < 0 ? QString() : QString::number(s.gefunden));
 }
 
@@ -129,8 +129,9 @@ struct Tagessatz {
 };
 
 // The day folders of a year folder as VerzeichnisseToItems lists them (folders and links to
-// folders, no dot-names), each with its title read below the open year folder.
-std::vector<Tagessatz> JahrLesen(int jahr, const QString &jahresOrdner)
+// folders, no dot-names), each with its title read below the open year folder; `fuerDatei`
+// adds the sort keys and the lines of the file.
+std::vector<Tagessatz> JahrLesen(int jahr, const QString &jahresOrdner, bool fuerDatei)
 {
     std::vector<Tagessatz> tage;
     DIR *ordner = ::opendir(QFile::encodeName(jahresOrdner).constData());
@@ -164,12 +165,14 @@ std::vector<Tagessatz> JahrLesen(int jahr, const QString &jahresOrdner)
         if (TextGleich(TrimBlanks(satz.titel), kOhneTitel))
             satz.titel = name;
         TkelSuchIndex::Vorbereiten(satz);
-        t.schluessel = collator.sortKey(satz.pfad);
-        t.zeile = Zeile(satz);
-        bool passt = false;
-        t.zeile1252 = PexIni::nachCp1252(t.zeile, &passt);
-        if (!passt)
-            t.zeile1252.clear();
+        if (fuerDatei) {
+            t.schluessel = collator.sortKey(satz.pfad);
+            t.zeile = Zeile(satz, satz.datumText);
+            bool passt = false;
+            t.zeile1252 = PexIni::nachCp1252(t.zeile, &passt);
+            if (!passt)
+                t.zeile1252.clear();
+        }
         tage.push_back(std::move(t));
     }
     ::closedir(ordner);
@@ -192,7 +195,7 @@ struct Jahresernte {
 
 void Ernten(Jahresernte &ernte, int jahr, const QString &jahresOrdner)
 {
-    ernte.tage = JahrLesen(jahr, jahresOrdner);
+    ernte.tage = JahrLesen(jahr, jahresOrdner, true);
     ernte.sortiert.reserve(ernte.tage.size());
     for (Tagessatz &t : ernte.tage)
         ernte.sortiert.push_back(&t);
@@ -468,7 +471,7 @@ bool TkelSuchIndex::BuildIndex(TkelFortschritt &meter)
 
 void TkelSuchIndex::AddYear(int jahr)
 {
-    std::vector<Tagessatz> tage = JahrLesen(jahr, m_grundpfad + QString::number(jahr) + QLatin1Char('/'));
+    std::vector<Tagessatz> tage = JahrLesen(jahr, m_grundpfad + QString::number(jahr) + QLatin1Char('/'), false);
     // Left to QVector's own growth: reserving the exact size per year copied all earlier years again.
     for (Tagessatz &t : tage) {
         t.satz.recId = naechsteId();
@@ -525,7 +528,7 @@ QByteArray TkelSuchIndex::Kodieren(const QVector<TkelSuchSatz> &saetze)
     zeilen.reserve(saetze.size() + 1);
     zeilen.append(Feldnamen().join(QLatin1Char('\t')));
     for (const TkelSuchSatz &s : saetze)
-        zeilen.append(Zeile(s));
+        zeilen.append(Zeile(s, DatumText(s.datum)));
     return TextdateiKodieren(zeilen);
 }
 
