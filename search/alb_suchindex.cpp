@@ -209,8 +209,14 @@ class HintergrundSpeichern
 public:
     ~HintergrundSpeichern()
     {
-        if (m_begonnen)
-            m_lauf.waitForFinished();
+        // Waited for on every way out; a failure of its own was reported by abwarten(), or
+        // another exception is leaving the build already.
+        if (m_begonnen) {
+            try {
+                m_lauf.waitForFinished();
+            } catch (...) {
+            }
+        }
     }
     void beginnen(const QString &pfad, const QByteArray &datei)
     {
@@ -372,8 +378,13 @@ bool TkelSuchIndex::BuildIndex(TkelFortschritt &meter)
                 ~Warten()
                 {
                     aufhoeren = true;
-                    for (QFuture<void> &f : laeufe)
-                        f.waitForFinished();
+                    // A run that failed has thrown here already, or is not needed any more.
+                    for (QFuture<void> &f : laeufe) {
+                        try {
+                            f.waitForFinished();
+                        } catch (...) {
+                        }
+                    }
                 }
             } warten { aufhoeren, laeufe };
             std::vector<int> lauf(size_t(ordner.size()), -1);
