@@ -9,7 +9,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -119,4 +124,38 @@ QString AlbumTitelLesen(const QString &tagOrdner)
 {
     return PexIni::lesen(
         TitelDateiPfad(tagOrdner, kAlbumDat), QStringLiteral("TITEL"), QStringLiteral("TITELNAME"), kOhneTitel);
+}
+
+QString AlbumTitelLesenIn(int jahresFd, const QString &jahresOrdner, const QString &tagName)
+{
+    const QString ohne = kOhneTitel;
+    // The two spellings TitelDateiPfad tries first, opened below the open year folder: one
+    // short path lookup each instead of a stat of the whole path and then an open of it.
+    // Both spellings are nine bytes long, so one path serves for both.
+    QByteArray relativ = QFile::encodeName(tagName) + "/ALBUM.DAT";
+    const qsizetype name = relativ.size() - 9;
+    for (const char *spelling : { "ALBUM.DAT", "Album.dat" }) {
+        std::memcpy(relativ.data() + name, spelling, 9);
+        const int fd = ::openat(jahresFd, relativ.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd >= 0) {
+            struct stat st;
+            const bool datei = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+            const QString titel = datei ? PexIni::lesenOffen(fd, st.st_size, jahresOrdner, relativ,
+                                              QStringLiteral("TITEL"), QStringLiteral("TITELNAME"), ohne)
+                                        : QString();
+            ::close(fd);
+            if (datei)
+                return titel;
+            continue;
+        }
+        if (errno == ENOENT || errno == ENOTDIR)
+            continue;
+        // A store that is there but cannot be opened is still the store: no title, as the
+        // reader gives for it; anything else in its place is passed over like a missing one.
+        struct stat st;
+        if (::fstatat(jahresFd, relativ.constData(), &st, 0) == 0 && S_ISREG(st.st_mode))
+            return ohne;
+    }
+    // Another spelling, or none: the rare case, left to the lookup by listing.
+    return AlbumTitelLesen(MitSchraegstrich(jahresOrdner) + tagName);
 }

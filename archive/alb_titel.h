@@ -33,3 +33,7 @@ QString TagAusTitelstoreName(const QString &storeName);
 // [TITEL] TITELNAME of the day folder's Album.dat; "(ohne Titel)" when the file, the section
 // or the key is missing. An existing empty value gives an empty title.
 QString AlbumTitelLesen(const QString &tagOrdner);
+// AlbumTitelLesen(jahresOrdner + tagName) for a year folder open as `jahresFd` (a descriptor
+// of the folder `jahresOrdner`): the same title, with the store found by the same rules, at a
+// fraction of the path lookups. For readers of every day of a year.
+QString AlbumTitelLesenIn(int jahresFd, const QString &jahresOrdner, const QString &tagName);

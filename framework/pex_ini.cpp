@@ -128,6 +128,18 @@ QString aufGrenzeKuerzen(QString s)
     return s;
 }
 
+// A value as the reader hands it out: `roh` is the text after the key's '='.
+QString wertLesen(QStringView roh)
+{
+    QStringView w = leerTrimmen(roh);
+    if (w.size() >= 2 && (w.front() == QLatin1Char('"') || w.front() == QLatin1Char('\'')) && w.back() == w.front())
+        w = w.mid(1, w.size() - 2);
+    QString ergebnis = w.left(kWertGrenze + 1).toString();
+    if (ergebnis.isNull())
+        ergebnis = QStringLiteral("");
+    return aufGrenzeKuerzen(ergebnis);
+}
+
 enum class Art { Leer, Kopf, Kommentar, Schluessel, Eintrag };
 enum class Kodierung { Cp1252, Utf16 };
 enum class Zustand { Fehlt, Gelesen, Unlesbar };
@@ -200,13 +212,7 @@ struct Ini
 
     QString wert(const Zeile &z) const
     {
-        QStringView w = leerTrimmen(QStringView(text).mid(z.gleich + 1, z.inhaltEnde - z.gleich - 1));
-        if (w.size() >= 2 && (w.front() == QLatin1Char('"') || w.front() == QLatin1Char('\'')) && w.back() == w.front())
-            w = w.mid(1, w.size() - 2);
-        QString ergebnis = w.left(kWertGrenze + 1).toString();
-        if (ergebnis.isNull())
-            ergebnis = QStringLiteral("");
-        return aufGrenzeKuerzen(ergebnis);
+        return wertLesen(QStringView(text).mid(z.gleich + 1, z.inhaltEnde - z.gleich - 1));
     }
 };
 
@@ -318,6 +324,120 @@ void dekodieren(Ini &ini)
     zerlegen(ini);
 }
 
+// The whole content of the regular file open as `fd`, `groesse` bytes by its fstat; false on
+// a read error or beyond the size limit. Asking for one byte more than the fstat's size tells
+// the end of the file without another call; a file that grew since is read on.
+bool rohLesen(int fd, qint64 groesse, QByteArray &roh)
+{
+    roh.clear();
+    if (groesse > kDateiGrenze)
+        return false;
+    roh.resize(qsizetype(groesse) + 1);
+    qsizetype gelesen = 0;
+    for (;;) {
+        if (gelesen == roh.size()) {
+            if (roh.size() > kDateiGrenze)
+                break;
+            roh.resize(roh.size() + 4096);
+        }
+        const qsizetype gefragt = roh.size() - gelesen;
+        const ssize_t n = ::read(fd, roh.data() + gelesen, size_t(gefragt));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            roh.clear();
+            return false;
+        }
+        if (n == 0)
+            break;
+        gelesen += n;
+        // A regular file hands out less than asked only at its end.
+        if (n < gefragt && gelesen >= groesse)
+            break;
+    }
+    roh.truncate(gelesen);
+    if (roh.size() > kDateiGrenze) {
+        roh.clear();
+        return false;
+    }
+    return true;
+}
+
+QString alsText(const QChar *d, qsizetype n)
+{
+    return QString(d, n);
+}
+
+QString alsText(const uchar *d, qsizetype n)
+{
+    return PexIni::vonCp1252(QByteArray::fromRawData(reinterpret_cast<const char *>(d), n));
+}
+
+// R(s,k) with the rules of zerlegen, zeileEinordnen, Ini::sektion and Ini::schluessel, read
+// line by line and only up to the key, with no table of lines: the title search reads one key
+// of thousands of stores. Runs on decoded text (QChar) or on Windows-1252 bytes (uchar): every
+// character the line syntax looks at (CR, LF, blanks, '[', ']', ';', '=') is ASCII, which
+// that code page keeps as it is, so only names and the value need decoding.
+template <typename Zeichen>
+bool wertSuchen(const Zeichen *d, qsizetype n, QStringView section, QStringView key, QString &wert)
+{
+    if (key.isEmpty())
+        return false;
+    const auto c = [d](qsizetype i) { return QChar(d[i]).unicode(); };
+    const auto leer = [&](qsizetype i) { return istLeer(QChar(c(i))); };
+    const auto gleich = [&](qsizetype a, qsizetype e, QStringView name) {
+        while (a < e && leer(a))
+            ++a;
+        while (e > a && leer(e - 1))
+            --e;
+        return e - a == name.size() && gleicheNamen(alsText(d + a, e - a), name);
+    };
+    bool inSektion = false;
+    qsizetype i = 0;
+    while (i < n) {
+        const qsizetype anfang = i;
+        while (i < n && c(i) != u'\r' && c(i) != u'\n')
+            ++i;
+        const qsizetype inhaltEnde = i;
+        if (i < n)
+            i += (c(i) == u'\r' && i + 1 < n && c(i + 1) == u'\n') ? 2 : 1;
+        qsizetype p = anfang;
+        while (p < inhaltEnde && leer(p))
+            ++p;
+        if (p == inhaltEnde)
+            continue;
+        if (c(p) == u'[') {
+            // The first section of that name ends at the next header: the key is not in it.
+            if (inSektion)
+                return false;
+            qsizetype e = p + 1;
+            while (e < inhaltEnde && c(e) != u']')
+                ++e;
+            inSektion = gleich(p + 1, e, section);
+            continue;
+        }
+        if (!inSektion || c(p) == u';')
+            continue;
+        qsizetype g = p;
+        while (g < inhaltEnde && c(g) != u'=')
+            ++g;
+        if (g < inhaltEnde && gleich(p, g, key)) {
+            wert = wertLesen(alsText(d + g + 1, inhaltEnde - g - 1));
+            return true;
+        }
+    }
+    return false;
+}
+
+// What R(s,k,def) gives for a missing key: def without its trailing blanks.
+QString vorgabe(const QString &def)
+{
+    qsizetype e = def.size();
+    while (e > 0 && def[e - 1] == QLatin1Char(' '))
+        --e;
+    return aufGrenzeKuerzen(def.left(e));
+}
+
 Ini laden(const QString &datei)
 {
     Ini ini;
@@ -332,37 +452,10 @@ Ini laden(const QString &datei)
     }
     ini.zustand = Zustand::Unlesbar;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kDateiGrenze) {
-        ::close(fd);
-        return ini;
-    }
-    ini.roh.resize(qsizetype(st.st_size));
-    qsizetype gelesen = 0;
-    bool fehler = false;
-    for (;;) {
-        if (gelesen == ini.roh.size()) {
-            // The file grew since the fstat: read on, within the limit.
-            if (ini.roh.size() > kDateiGrenze)
-                break;
-            ini.roh.resize(ini.roh.size() + 4096);
-        }
-        const ssize_t n = ::read(fd, ini.roh.data() + gelesen, size_t(ini.roh.size() - gelesen));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            fehler = true;
-            break;
-        }
-        if (n == 0)
-            break;
-        gelesen += n;
-    }
+    const bool gelesen = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && rohLesen(fd, st.st_size, ini.roh);
     ::close(fd);
-    ini.roh.truncate(gelesen);
-    if (fehler || ini.roh.size() > kDateiGrenze) {
-        ini.roh.clear();
+    if (!gelesen)
         return ini;
-    }
     ini.zustand = Zustand::Gelesen;
     if (ini.roh.startsWith("\xEF\xBB\xBF"))
         qCWarning(lcIni, "UTF-8 byte-order mark read as Windows-1252 text: %s", qUtf8Printable(datei));
@@ -478,10 +571,35 @@ QString lesen(const QString &datei, const QString &section, const QString &key, 
         if (z >= 0)
             return ini.wert(ini.zeilen[size_t(z)]);
     }
-    qsizetype e = def.size();
-    while (e > 0 && def[e - 1] == QLatin1Char(' '))
-        --e;
-    return aufGrenzeKuerzen(def.left(e));
+    return vorgabe(def);
+}
+
+QString lesenAusDaten(const QByteArray &roh, const QString &section, const QString &key, const QString &def)
+{
+    const QString s = leerzeichenTrimmen(section);
+    const QString k = leerzeichenTrimmen(key);
+    QString wert;
+    bool gefunden = false;
+    if (istUtf16(roh)) {
+        const QString text = vonUtf16(roh, 2);
+        gefunden = wertSuchen(text.constData(), text.size(), s, k, wert);
+    } else {
+        gefunden = wertSuchen(reinterpret_cast<const uchar *>(roh.constData()), roh.size(), s, k, wert);
+    }
+    return gefunden ? wert : vorgabe(def);
+}
+
+QString lesenOffen(int fd, qint64 groesse, const QString &ordner, const QByteArray &name, const QString &section,
+    const QString &key, const QString &def)
+{
+    QByteArray roh;
+    if (!rohLesen(fd, groesse, roh))
+        return vorgabe(def);
+    if (roh.startsWith("\xEF\xBB\xBF")) {
+        qCWarning(lcIni, "UTF-8 byte-order mark read as Windows-1252 text: %s",
+            qUtf8Printable(ordner + QFile::decodeName(name)));
+    }
+    return lesenAusDaten(roh, section, key, def);
 }
 
 QStringList schluessel(const QString &datei, const QString &section)

@@ -14,6 +14,14 @@ namespace PexIni {
 
 // R(s,k,def). Missing file, section or key give `def` (trailing blanks of def removed).
 QString lesen(const QString &datei, const QString &section, const QString &key, const QString &def = QString());
+// R(s,k,def) of a file holding `roh`: the value lesen gives for it, found by reading only as
+// far as the key. For a reader of one key in thousands of small files.
+QString lesenAusDaten(const QByteArray &roh, const QString &section, const QString &key, const QString &def = QString());
+// R(s,k,def) of the regular file open as `fd`, `groesse` bytes by its fstat (read from where
+// it stands; not closed here): `def` when it cannot be read. `ordner` + `name` name it in
+// warnings.
+QString lesenOffen(int fd, qint64 groesse, const QString &ordner, const QByteArray &name, const QString &section,
+    const QString &key, const QString &def = QString());
 // Keys of the first matching section in file order (comments and lines without '=' left out).
 QStringList schluessel(const QString &datei, const QString &section);
 // Every section header in file order, duplicates included.

@@ -8,13 +8,22 @@
 #include "framework/ke7_str.h"
 #include "framework/ke7_sys.h"
 #include "framework/ke7_textdatei.h"
+#include "framework/pex_ini.h"
 
 #include <QCollatorSortKey>
 #include <QFileInfo>
-#include <QtConcurrent/QtConcurrentMap>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <atomic>
 #include <numeric>
+#include <optional>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -101,6 +110,137 @@ bool GanzeZahl(const QString &text, int &zahl)
     zahl = text.toInt(&ok, 10);
     return ok;
 }
+
+// One record's line of the index file; `datumText` is DatumText(s.datum).
+QString Zeile(const TkelSuchSatz &s, const QString &datumText)
+{
+    const QChar tab(QLatin1Char('\t'));
+    return Feldwert(s.pfad) + tab + QString::number(s.jahr) + tab + datumText + tab + Feldwert(s.titel) + tab
+        + (s.gefunden < 0 ? QString() : QString::number(s.gefunden));
+}
+
+// A day's record as a build reads it, with its sort key and its line of the file made beside
+// it on the worker thread, so the calling thread only sorts and joins.
+struct Tagessatz {
+    TkelSuchSatz satz;
+    std::optional<QCollatorSortKey> schluessel;
+    QString zeile;
+    QByteArray zeile1252; // the line in Windows-1252, empty when it needs UTF-8
+};
+
+// The day folders of a year folder as VerzeichnisseToItems lists them (folders and links to
+// folders, no dot-names), each with its title read below the open year folder; `fuerDatei`
+// adds the sort keys and the lines of the file.
+std::vector<Tagessatz> JahrLesen(int jahr, const QString &jahresOrdner, bool fuerDatei)
+{
+    std::vector<Tagessatz> tage;
+    DIR *ordner = ::opendir(QFile::encodeName(jahresOrdner).constData());
+    if (!ordner)
+        return tage;
+    const int fd = ::dirfd(ordner);
+    QStringList namen;
+    while (const dirent *e = ::readdir(ordner)) {
+        if (e->d_name[0] == '.')
+            continue;
+        bool istOrdner = e->d_type == DT_DIR;
+        if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+            struct stat st;
+            istOrdner = ::fstatat(fd, e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (istOrdner)
+            namen.append(QFile::decodeName(e->d_name));
+    }
+    const QCollator &collator = TextCollator();
+    const QString jahrText = QString::number(jahr) + QLatin1Char('/');
+    tage.reserve(size_t(namen.size()));
+    for (const QString &name : qAsConst(namen)) {
+        Tagessatz t;
+        TkelSuchSatz &satz = t.satz;
+        satz.jahr = jahr;
+        satz.datum = Tagesdatum(name);
+        if (!satz.datum.isValid())
+            satz.datum = JahresAnfang(jahr);
+        satz.pfad = jahrText + name;
+        satz.titel = TitelKappen(AlbumTitelLesenIn(fd, jahresOrdner, name));
+        if (TextGleich(TrimBlanks(satz.titel), kOhneTitel))
+            satz.titel = name;
+        TkelSuchIndex::Vorbereiten(satz);
+        if (fuerDatei) {
+            t.schluessel = collator.sortKey(satz.pfad);
+            t.zeile = Zeile(satz, satz.datumText);
+            bool passt = false;
+            t.zeile1252 = PexIni::nachCp1252(t.zeile, &passt);
+            if (!passt)
+                t.zeile1252.clear();
+        }
+        tage.push_back(std::move(t));
+    }
+    ::closedir(ordner);
+    return tage;
+}
+
+// The index's order: the program's text order, names equal but for case in code order, so
+// the result does not depend on the listing.
+bool Vor(const Tagessatz *a, const Tagessatz *b)
+{
+    const int c = a->schluessel->compare(*b->schluessel);
+    return c != 0 ? c < 0 : a->satz.pfad < b->satz.pfad;
+}
+
+// A year as a build reads it: its days, and the same in the index's order.
+struct Jahresernte {
+    std::vector<Tagessatz> tage;
+    std::vector<Tagessatz *> sortiert;
+};
+
+void Ernten(Jahresernte &ernte, int jahr, const QString &jahresOrdner)
+{
+    ernte.tage = JahrLesen(jahr, jahresOrdner, true);
+    ernte.sortiert.reserve(ernte.tage.size());
+    for (Tagessatz &t : ernte.tage)
+        ernte.sortiert.push_back(&t);
+    std::stable_sort(ernte.sortiert.begin(), ernte.sortiert.end(), Vor);
+}
+
+// The index file written on the pool; abwarten() waits for it and throws what the write
+// threw, as TkelIndexSpeicherFehler.
+class HintergrundSpeichern
+{
+public:
+    ~HintergrundSpeichern()
+    {
+        // Waited for on every way out; a failure of its own was reported by abwarten(), or
+        // another exception is leaving the build already.
+        if (m_begonnen) {
+            try {
+                m_lauf.waitForFinished();
+            } catch (...) {
+            }
+        }
+    }
+    void beginnen(const QString &pfad, const QByteArray &datei)
+    {
+        m_begonnen = true;
+        m_lauf = QtConcurrent::run([pfad, datei]() -> std::optional<QString> {
+            try {
+                DateiAtomarSchreiben(pfad, datei);
+                return std::nullopt;
+            } catch (const TkelFehler &fehler) {
+                return fehler.text();
+            }
+        });
+    }
+    void abwarten()
+    {
+        const std::optional<QString> fehler = m_lauf.result();
+        if (fehler)
+            throw TkelIndexSpeicherFehler(*fehler);
+    }
+
+private:
+    bool m_begonnen = false;
+    QFuture<std::optional<QString>> m_lauf;
+};
 
 } // namespace
 
@@ -213,6 +353,8 @@ bool TkelSuchIndex::BuildIndex(TkelFortschritt &meter)
 {
     bool abgebrochen = false;
     meter.StartWarten(1, true);
+    // Never left behind running: a later save of the same file must come after it.
+    HintergrundSpeichern speichern;
     try {
         emit UmbauBeginnt();
         m_saetze.clear();
@@ -221,29 +363,115 @@ bool TkelSuchIndex::BuildIndex(TkelFortschritt &meter)
             VerzeichnisseToItems(m_grundpfad, ordner);
             std::sort(ordner.begin(), ordner.end());
             TextSortieren(ordner);
+            // Every year is read at once on the pool, its days in its listing order and sorted
+            // there; the years are taken here in the order of the folder names, so the progress
+            // and a cancel work year by year as before, and each is merged into the order while
+            // the later ones are still read. After a cancel the years not yet begun are skipped.
+            // Each run fills its year's slot; all are waited for whichever way this ends, as they
+            // use `aufhoeren` and the slots.
+            std::atomic<bool> aufhoeren { false };
+            std::vector<Jahresernte> ernte(size_t(ordner.size()));
+            std::vector<QFuture<void>> laeufe;
+            struct Warten {
+                std::atomic<bool> &aufhoeren;
+                std::vector<QFuture<void>> &laeufe;
+                ~Warten()
+                {
+                    aufhoeren = true;
+                    // A run that failed has thrown here already, or is not needed any more.
+                    for (QFuture<void> &f : laeufe) {
+                        try {
+                            f.waitForFinished();
+                        } catch (...) {
+                        }
+                    }
+                }
+            } warten { aufhoeren, laeufe };
+            std::vector<int> lauf(size_t(ordner.size()), -1);
+            laeufe.reserve(size_t(ordner.size()));
+            for (qsizetype i = 0; i < ordner.size(); ++i) {
+                const int jahr = Jahreszahl(ordner.at(i));
+                if (jahr <= 0)
+                    continue;
+                const QString jahresOrdner = m_grundpfad + QString::number(jahr) + QLatin1Char('/');
+                Jahresernte &ziel = ernte[size_t(i)];
+                lauf[size_t(i)] = int(laeufe.size());
+                laeufe.push_back(QtConcurrent::run([&aufhoeren, &ziel, jahr, jahresOrdner] {
+                    if (!aufhoeren)
+                        Ernten(ziel, jahr, jahresOrdner);
+                }));
+            }
             meter.NeustartWarten(int(ordner.size()));
-            for (const QString &name : qAsConst(ordner)) {
+            // The records stay in their years' slots (a sort key cannot be moved, only copied).
+            std::vector<Tagessatz *> tage;
+            std::vector<Tagessatz *> gemischt;
+            for (qsizetype i = 0; i < ordner.size(); ++i) {
                 if (meter.Abgebrochen()) {
                     abgebrochen = true;
+                    aufhoeren = true;
                     break;
                 }
-                const int jahr = Jahreszahl(name);
+                const int jahr = Jahreszahl(ordner.at(i));
                 if (jahr <= 0) {
-                    meter.SchrittMitTitel(name + QStringLiteral(" wird ignoriert."));
+                    meter.SchrittMitTitel(ordner.at(i) + QStringLiteral(" wird ignoriert."));
                     continue;
                 }
                 meter.SchrittMitTitel(QString::number(jahr));
-                AddYear(jahr);
+                laeufe[size_t(lauf[size_t(i)])].waitForFinished();
+                const std::vector<Tagessatz *> &neu = ernte[size_t(i)].sortiert;
+                // The order of one stable sort of all years in this order: a year that sorts
+                // after all before it (the usual case) is appended, else merged.
+                if (neu.empty())
+                    continue;
+                if (tage.empty() || !Vor(neu.front(), tage.back())) {
+                    tage.insert(tage.end(), neu.begin(), neu.end());
+                } else {
+                    gemischt.clear();
+                    gemischt.reserve(tage.size() + neu.size());
+                    std::merge(tage.begin(), tage.end(), neu.begin(), neu.end(), std::back_inserter(gemischt), Vor);
+                    tage.swap(gemischt);
+                }
             }
             abgebrochen = abgebrochen || meter.Abgebrochen();
-            sortieren();
+
+            // The file as Kodieren writes it, joined from the lines the workers made, written
+            // on the pool while the records are put in place and the grid is told.
+            const bool utf8 = std::any_of(
+                tage.cbegin(), tage.cend(), [](const Tagessatz *t) { return t->zeile1252.isEmpty(); });
+            const QString kopf = Feldnamen().join(QLatin1Char('\t'));
+            QByteArray datei;
+            if (utf8) {
+                QStringList zeilen;
+                zeilen.reserve(qsizetype(tage.size()) + 1);
+                zeilen.append(kopf);
+                for (const Tagessatz *t : tage)
+                    zeilen.append(t->zeile);
+                datei = TextdateiKodieren(zeilen);
+            } else {
+                qsizetype groesse = kopf.size() + 2;
+                for (const Tagessatz *t : tage)
+                    groesse += t->zeile1252.size() + 2;
+                datei.reserve(groesse);
+                datei.append(PexIni::nachCp1252(kopf)).append("\r\n");
+                for (const Tagessatz *t : tage)
+                    datei.append(t->zeile1252).append("\r\n");
+            }
+            speichern.beginnen(IndexDatei(), datei);
+            // Record ids in reading order, as the years were appended before they were sorted.
+            for (Jahresernte &j : ernte) {
+                for (Tagessatz &t : j.tage)
+                    t.satz.recId = naechsteId();
+            }
+            m_saetze.reserve(qsizetype(tage.size()));
+            for (Tagessatz *t : tage)
+                m_saetze.append(std::move(t->satz));
         } catch (...) {
             emit UmbauEndet();
             throw;
         }
         emit UmbauEndet();
         // A cancelled build is saved too: the years read so far are worth keeping.
-        Speichern();
+        speichern.abwarten();
     } catch (...) {
         meter.Beenden(false);
         throw;
@@ -254,29 +482,11 @@ bool TkelSuchIndex::BuildIndex(TkelFortschritt &meter)
 
 void TkelSuchIndex::AddYear(int jahr)
 {
-    const QString jahresOrdner = m_grundpfad + QString::number(jahr) + QLatin1Char('/');
-    QStringList tage;
-    VerzeichnisseToItems(jahresOrdner, tage);
-    // Opening and reading each day's title store is most of a build and the days do not depend
-    // on one another, so they are read on all cores.
-    QVector<TkelSuchSatz> neu = QtConcurrent::blockingMapped<QVector<TkelSuchSatz>>(
-        tage, [jahr, &jahresOrdner](const QString &name) {
-            TkelSuchSatz satz;
-            satz.jahr = jahr;
-            satz.datum = Tagesdatum(name);
-            if (!satz.datum.isValid())
-                satz.datum = JahresAnfang(jahr);
-            satz.pfad = QString::number(jahr) + QLatin1Char('/') + name;
-            satz.titel = TitelKappen(AlbumTitelLesen(jahresOrdner + name));
-            if (TextGleich(TrimBlanks(satz.titel), kOhneTitel))
-                satz.titel = name;
-            Vorbereiten(satz);
-            return satz;
-        });
+    std::vector<Tagessatz> tage = JahrLesen(jahr, m_grundpfad + QString::number(jahr) + QLatin1Char('/'), false);
     // Left to QVector's own growth: reserving the exact size per year copied all earlier years again.
-    for (TkelSuchSatz &satz : neu) {
-        satz.recId = naechsteId();
-        m_saetze.append(std::move(satz));
+    for (Tagessatz &t : tage) {
+        t.satz.recId = naechsteId();
+        m_saetze.append(std::move(t.satz));
     }
 }
 
@@ -328,11 +538,8 @@ QByteArray TkelSuchIndex::Kodieren(const QVector<TkelSuchSatz> &saetze)
     QStringList zeilen;
     zeilen.reserve(saetze.size() + 1);
     zeilen.append(Feldnamen().join(QLatin1Char('\t')));
-    const QChar tab(QLatin1Char('\t'));
-    for (const TkelSuchSatz &s : saetze) {
-        zeilen.append(Feldwert(s.pfad) + tab + QString::number(s.jahr) + tab + DatumText(s.datum) + tab
-            + Feldwert(s.titel) + tab + (s.gefunden < 0 ? QString() : QString::number(s.gefunden)));
-    }
+    for (const TkelSuchSatz &s : saetze)
+        zeilen.append(Zeile(s, DatumText(s.datum)));
     return TextdateiKodieren(zeilen);
 }
 

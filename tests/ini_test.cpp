@@ -2,6 +2,7 @@
 #include "framework/pex_ini.h"
 #include "tests/common/kel_test.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -9,6 +10,9 @@
 #include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -241,6 +245,17 @@ private slots:
         const QString nichts = QStringLiteral("<nichts>");
         QCOMPARE(PexIni::schluesselVorhanden(pfad, section, key), PexIni::lesen(pfad, section, key, nichts) != nichts);
         QCOMPARE(TpexIniFile(pfad).readString(section, key, def), erwartet);
+        // The one-key readers give the same value from the bytes and from the open file.
+        if (inhalt != kFehlt) {
+            QCOMPARE(PexIni::lesenAusDaten(inhalt, section, key, def), erwartet);
+            const int fd = ::open(QFile::encodeName(pfad).constData(), O_RDONLY | O_CLOEXEC);
+            QVERIFY(fd >= 0);
+            struct stat st;
+            QCOMPARE(::fstat(fd, &st), 0);
+            const QString offen = PexIni::lesenOffen(fd, st.st_size, d, "t.ini", section, key, def);
+            ::close(fd);
+            QCOMPARE(offen, erwartet);
+        }
     }
 
     void listen_data()
@@ -687,10 +702,15 @@ private slots:
         QFETCH(QByteArray, inhalt);
         dateiSchreiben(pfad, inhalt);
         const QStringList vorher = PexIni::sektionen(pfad);
+        const QString nichts = QStringLiteral("<nichts>");
         for (const QString &s : vorher.mid(0, 50)) {
-            for (const QString &k : PexIni::schluessel(pfad, s))
+            for (const QString &k : PexIni::schluessel(pfad, s)) {
                 QVERIFY(PexIni::schluesselVorhanden(pfad, s, k));
+                QCOMPARE(PexIni::lesenAusDaten(inhalt, s, k, nichts), PexIni::lesen(pfad, s, k, nichts));
+            }
         }
+        QCOMPARE(PexIni::lesenAusDaten(inhalt, QStringLiteral("TITEL"), QStringLiteral("TITELNAME"), nichts),
+            PexIni::lesen(pfad, QStringLiteral("TITEL"), QStringLiteral("TITELNAME"), nichts));
         const QString neu = QStringLiteral("Neue Sektion");
         QVERIFY(!vorher.contains(neu, Qt::CaseInsensitive));
         QVERIFY(PexIni::schreiben(pfad, neu, QStringLiteral("k"), QStringLiteral("wert")));

@@ -1,5 +1,7 @@
+#include "archive/alb_titel.h"
 #include "archive/alb_tools.h"
 #include "framework/ke7_date.h"
+#include "framework/ke7_dir.h"
 #include "framework/ke7_error.h"
 #include "framework/ke7_fortschritt.h"
 #include "framework/ke7_str.h"
@@ -23,6 +25,8 @@
 #include <QTemporaryDir>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 // The title search: the index over the archive (building, file, refresh), the count rule,
 // the copies of the hits, and the window that puts them together.
@@ -71,6 +75,104 @@ class SucheTest : public QObject
         QDir().mkpath(b + QStringLiteral("0815/08150101"));
         kelDateiSchreiben(b + QStringLiteral("2019/notiz.txt"), "keine Tagesmappe");
         return b;
+    }
+
+    // An archive whose title stores try every rule of the store lookup and of the ini reader:
+    // each spelling of the name, both names at once, a folder and a FIFO in the store's
+    // place, links, byte-order marks, Windows-1252 and UTF-8 bytes, repeated sections and
+    // keys, garbage, an empty and a missing store. With `nurCp1252` no title needs more than
+    // Windows-1252, so the index file is written in that code page; else in UTF-8.
+    QString kniffligesArchiv(const QString &name, bool nurCp1252)
+    {
+        const QString b = m_tmp->path() + QLatin1Char('/') + name + QLatin1Char('/');
+        auto store = [&](const QString &tag, const QString &datei, const QByteArray &inhalt) {
+            QDir().mkpath(b + tag);
+            kelDateiSchreiben(b + tag + QLatin1Char('/') + datei, inhalt);
+        };
+        const QString gross = QStringLiteral("ALBUM.DAT");
+        const QString genau = QStringLiteral("Album.dat");
+        store("2020/20200101 gross", gross, album("Gross"));
+        store("2020/20200102 klein", "album.dat", album("klein geschrieben"));
+        store("2020/20200103 beide", gross, album("Gross gewinnt"));
+        store("2020/20200103 beide", genau, album("Genau verliert"));
+        store("2020/20200104 gemischt", "album.dat", album("klein verliert"));
+        store("2020/20200104 gemischt", "Album.DAT", album("erste in Codefolge"));
+        store("2020/20200104 gemischt", "ALBUM.dat.bak", album("keine Titeldatei"));
+        QByteArray utf16("\xFF\xFE");
+        const QString text16 = nurCp1252 ? QString::fromUtf8("[Titel]\r\ntitelname=Gr\u00FC\u00DFe \u20AC\r\n")
+                                         : QString::fromUtf8("[Titel]\r\ntitelname=Gr\u00FC\u00DFe \u2603\r\n");
+        for (QChar c : text16)
+            utf16 += char(c.unicode() & 0xFF), utf16 += char(c.unicode() >> 8);
+        store("2020/20200105 utf16", genau, utf16);
+        store("2020/20200106 utf16 ungerade", genau, utf16 + "X");
+        store("2020/20200107 utf8 bom", genau, "\xEF\xBB\xBF" + album("Gr\xC3\xBC\xC3\x9F"));
+        store("2020/20200108 utf8 bom zweite", genau, "\xEF\xBB\xBF\r\n" + album("Gr\xC3\xBC\xC3\x9F"));
+        store("2020/20200109 cp1252", genau, album("Bei M\xFCller \x80 \x81"));
+        store("2020/20200110 doppelt", genau,
+            "[titel]\r\nTitelName=erster\r\nTITELNAME=zweiter\r\n[TITEL]\r\nTITELNAME=dritter\r\n");
+        store("2020/20200111 muell", genau, QByteArray("\x00\x01[TITEL\r\nTITELNAME=ohne Kopf\x00\xFF\r\n=\r\n", 37));
+        store("2020/20200112 leer", genau, QByteArray());
+        QDir().mkpath(b + "2020/20200113 fehlt");
+        QDir().mkpath(b + "2020/20200114 ordner/" + gross);
+        store("2020/20200114 ordner", genau, album("hinter dem Ordner"));
+        store("2020/20200115 zitat", genau, "[TITEL]\r\nTITELNAME= \t\"  Zitat  \" \r\n");
+        store("2020/20200116 leerwert", genau, "[TITEL]\r\nTITELNAME=\r\n");
+        store("2020/20200117 kommentar", genau,
+            "TITELNAME=vor der Sektion\r\n[ANDERS]\r\nTITELNAME=falsch\r\n  [ TITEL ] x\r\n;TITELNAME=kommentar\r\n"
+            "TITEL\r\n TITELNAME \t = \t wert mit Rand \t \r\n");
+        store("2020/20200118 nur cr", genau, "[TITEL]\rTITELNAME=nur CR\r");
+        store("2020/20200119 lang", genau, album(QByteArray(3000, 'x')));
+        store("2020/20200120 tab", genau, album("mit\tTab"));
+        store("2020/20200121 ohne", genau, album(" (ohne TITEL) "));
+        store("2020/20200122 ziel", genau, album("Ziel des Links"));
+        QFile::link(b + "2020/20200122 ziel", b + "2020/20200123 link");
+        QFile::link(b + "2020/gibt es nicht", b + "2020/20200124 tot");
+        store("2020/.20200125 versteckt", genau, album("versteckt"));
+        kelDateiSchreiben(b + "2020/20200126.txt", album("Datei"));
+        store("2020/20200127 storelink", genau, album("verliert gegen den Link"));
+        QFile::link(b + "2020/20200101 gross/" + gross, b + "2020/20200127 storelink/" + gross);
+        QDir().mkpath(b + "2020/20200128 fifo");
+        mkfifo(QFile::encodeName(b + "2020/20200128 fifo/" + gross).constData(), 0644);
+        store("2020/20200128 fifo", genau, album("hinter dem FIFO"));
+        store(QString::fromUtf8("2020/20200129 Gr\u00F6\u00DFe"), genau, album("Umlaut im Ordner"));
+        store("2021/Sonstiges", genau, album("ohne Datum"));
+        // Read as year 2021 (its folder 2021 once more), before 2020 in the order of the
+        // folder names but after it in the index.
+        store("02021/20210101", gross, album("Jahr mit Null"));
+        return b;
+    }
+
+    // The index as the title reader gives it day by day: every day folder listed as the
+    // program lists folders, its store read with AlbumTitelLesen, sorted like the index.
+    static QByteArray indexNachTitelleser(const QString &basis)
+    {
+        QVector<TkelSuchSatz> saetze;
+        QStringList jahre;
+        VerzeichnisseToItems(basis, jahre);
+        for (const QString &j : jahre) {
+            bool ok = false;
+            const int jahr = j.toInt(&ok);
+            if (!ok || jahr <= 0)
+                continue;
+            QStringList tage;
+            VerzeichnisseToItems(basis + QString::number(jahr) + QLatin1Char('/'), tage);
+            for (const QString &t : tage) {
+                TkelSuchSatz s;
+                s.jahr = jahr;
+                s.datum = Tagesdatum(t).isValid() ? Tagesdatum(t) : JahresAnfang(jahr);
+                s.pfad = QString::number(jahr) + QLatin1Char('/') + t;
+                s.titel = AlbumTitelLesen(basis + s.pfad);
+                if (TextGleich(TrimBlanks(s.titel), kOhneTitel))
+                    s.titel = t;
+                TkelSuchIndex::Vorbereiten(s);
+                saetze.append(s);
+            }
+        }
+        std::stable_sort(saetze.begin(), saetze.end(), [](const TkelSuchSatz &a, const TkelSuchSatz &b) {
+            const int c = TextVergleich(a.pfad, b.pfad);
+            return c != 0 ? c < 0 : a.pfad < b.pfad;
+        });
+        return TkelSuchIndex::Kodieren(saetze);
     }
 
     static QStringList pfade(const TkelSuchIndex &index)
@@ -153,6 +255,47 @@ private slots:
         QCOMPARE(meter.beendet, 1);
         QVERIFY(meter.mitAbbruch);
         QVERIFY(QFileInfo(m_basis + kIndexDateiName).isFile());
+    }
+
+    // The index file of an archive with tricky title stores is, byte for byte, what reading
+    // each day's store with the title reader gives; so is the same index built again.
+    void aufbauWieTitelleser_data()
+    {
+        QTest::addColumn<bool>("nurCp1252");
+        QTest::newRow("Datei in Windows-1252") << true;
+        QTest::newRow("Datei in UTF-8") << false;
+    }
+    void aufbauWieTitelleser()
+    {
+        QFETCH(bool, nurCp1252);
+        const QString basis = kniffligesArchiv(QStringLiteral("Knifflig%1").arg(int(nurCp1252)), nurCp1252);
+        const QByteArray erwartet = indexNachTitelleser(basis);
+        QCOMPARE(erwartet.startsWith("\xEF\xBB\xBF"), !nurCp1252);
+        TkelSuchIndex index;
+        TkelFortschrittStumm meter;
+        QCOMPARE(index.OpenIndex(basis, meter), TkelSuchIndex::Oeffnen::Aufgebaut);
+        const QByteArray datei = kelDateiLesen(basis + kIndexDateiName);
+        QCOMPARE(QString::fromLatin1(datei.toPercentEncoding(" \t")), QString::fromLatin1(erwartet.toPercentEncoding(" \t")));
+        QCOMPARE(index.Anzahl(), 28);
+        // Spot checks, so the comparison cannot pass with both sides wrong the same way.
+        const auto titel = [&](const QString &pfad) {
+            const TkelSuchSatz *s = satz(index, pfad);
+            return s ? s->titel : QStringLiteral("<fehlt>");
+        };
+        QCOMPARE(titel("2020/20200102 klein"), QStringLiteral("klein geschrieben"));
+        QCOMPARE(titel("2020/20200103 beide"), QStringLiteral("Gross gewinnt"));
+        QCOMPARE(titel("2020/20200104 gemischt"), QStringLiteral("erste in Codefolge"));
+        QCOMPARE(titel("2020/20200110 doppelt"), QStringLiteral("erster"));
+        QCOMPARE(titel("2020/20200114 ordner"), QStringLiteral("hinter dem Ordner"));
+        QCOMPARE(titel("2020/20200117 kommentar"), QStringLiteral("wert mit Rand"));
+        QCOMPARE(titel("2020/20200123 link"), QStringLiteral("Ziel des Links"));
+        QCOMPARE(titel("2020/20200127 storelink"), QStringLiteral("Gross"));
+        QCOMPARE(titel("2020/20200128 fifo"), QStringLiteral("hinter dem FIFO"));
+        QCOMPARE(titel("2021/Sonstiges"), QStringLiteral("ohne Datum"));
+        QCOMPARE(titel("2020/20200124 tot"), QStringLiteral("<fehlt>"));
+
+        index.RefreshYear(2020);
+        QCOMPARE(kelDateiLesen(basis + kIndexDateiName), erwartet);
     }
 
     void aufbauAbgebrochenSpeichertTeil()
