@@ -4,18 +4,16 @@
 #include "archive/alb_tools.h"
 #include "framework/ke7_date.h"
 #include "framework/ke7_error.h"
+#include "framework/ke7_kopierstapel.h"
 #include "framework/ke7_str.h"
 #include "framework/ke7_sys.h"
 #include "framework/ke7_uiservices.h"
 #include "imaging/ke7_grafik.h"
 
 #include <QFileInfo>
-#include <QFuture>
 #include <QSet>
-#include <QThreadPool>
-#include <QtConcurrent>
 
-#include <deque>
+#include <vector>
 
 namespace {
 
@@ -83,14 +81,6 @@ public:
 
 private:
     QSet<QString> m_vergeben;
-};
-
-struct Kopie
-{
-    QString quelle;
-    bool fehlt = false;
-    bool kopiert = false;
-    std::exception_ptr fehler;
 };
 
 } // namespace
@@ -177,51 +167,28 @@ TexportErgebnis Kopierlauf(const TexportAuftrag &auftrag, TkelUiServices &ui,
     const std::function<void(int erledigt)> &schritt, const std::function<bool()> &abbrechen, int arbeiter)
 {
     TexportErgebnis ergebnis;
-    QThreadPool pool;
-    pool.setMaxThreadCount(std::max(1, arbeiter));
-    // Enough copies queued to keep the workers busy while a title card is drawn, few enough
-    // that the progress follows the copies closely.
-    const size_t vorrat = size_t(std::max(1, arbeiter)) * 2;
-
-    std::deque<QFuture<Kopie>> laufend;
+    // With a second thread one batch is flushed and renamed while this thread writes the next.
+    TkelKopierStapel stapel(arbeiter >= 2);
+    std::vector<int> eintragDerKopie; // the list entry of each copy handed to the batch
     std::exception_ptr fehler;
     int fehlerBei = -1;
     QStringList zeilen; // clipboard lines per entry
     Namensvergabe namen;
     QSet<QString> kartenordner; // day folders whose card this run has dealt with
     QString ersterUmbenannter;
+    int aktuell = 0;
 
-    const auto eineFertig = [&] {
-        QFuture<Kopie> f = laufend.front();
-        laufend.pop_front();
-        const Kopie k = f.result();
-        const int index = ergebnis.erledigt;
-        if (k.fehler) {
-            if (!fehler) {
-                fehler = k.fehler;
-                fehlerBei = index;
-            }
-            return;
-        }
-        if (fehler)
-            return;
-        if (k.kopiert)
-            ++ergebnis.kopiert;
-        else if (k.fehlt)
-            ergebnis.fehlend.append(k.quelle);
-        else
-            ++ergebnis.behalten;
-        ++ergebnis.erledigt;
-        if (schritt)
-            schritt(ergebnis.erledigt);
-    };
-    const auto allesAbwarten = [&] {
-        while (!laufend.empty())
-            eineFertig();
+    const auto fehlgeschlagen = [&] {
+        fehler = std::current_exception();
+        // The batch puts its copies in place in order: the first copy without its name is the
+        // one that failed, and no entry after it was dealt with.
+        const int eingesetzt = stapel.Eingesetzt();
+        fehlerBei = eingesetzt < int(eintragDerKopie.size()) ? eintragDerKopie[size_t(eingesetzt)] : aktuell;
     };
 
     try {
-        for (qsizetype i = 0; i < auftrag.liste.size() && !fehler; ++i) {
+        for (qsizetype i = 0; i < auftrag.liste.size(); ++i) {
+            aktuell = int(i);
             if (abbrechen && abbrechen()) {
                 ergebnis.angehalten = true;
                 break;
@@ -265,33 +232,34 @@ TexportErgebnis Kopierlauf(const TexportAuftrag &auftrag, TkelUiServices &ui,
                 break;
             }
             zeilen.append(Zwischenablagezeilen(auftrag, i));
-            const bool ueberschreiben = auftrag.ueberschreiben;
-            laufend.push_back(QtConcurrent::run(&pool, [quelle, ziel, ueberschreiben] {
-                Kopie k;
-                k.quelle = quelle;
-                try {
-                    k.fehlt = !QFileInfo(quelle).isFile();
-                    k.kopiert = !k.fehlt && KopierenWennFehlt(quelle, ziel, ueberschreiben);
-                } catch (...) {
-                    k.fehler = std::current_exception();
-                }
-                return k;
-            }));
-            while (laufend.size() >= vorrat)
-                eineFertig();
+            if (!QFileInfo(quelle).isFile()) {
+                ergebnis.fehlend.append(quelle);
+            } else {
+                const int vorher = stapel.Hinzugefuegt();
+                if (!stapel.KopierenWennFehlt(quelle, ziel, auftrag.ueberschreiben))
+                    ++ergebnis.behalten;
+                else if (stapel.Hinzugefuegt() > vorher)
+                    eintragDerKopie.push_back(int(i));
+            }
+            ++ergebnis.erledigt;
+            if (schritt)
+                schritt(ergebnis.erledigt);
         }
-        allesAbwarten();
+        aktuell = ergebnis.erledigt;
+        stapel.Abschliessen();
     } catch (...) {
-        // A title card failed: the copies in progress are completed before the error is shown.
-        allesAbwarten();
-        if (!fehler) {
-            fehler = std::current_exception();
-            fehlerBei = ergebnis.erledigt;
+        fehlgeschlagen();
+        // A title card failed: the copies written before it still get their names.
+        try {
+            stapel.Abschliessen();
+        } catch (...) {
+            fehlgeschlagen();
         }
     }
+    ergebnis.kopiert = stapel.Eingesetzt();
 
     // The clipboard names only photos that were dealt with.
-    const int fertig = fehler ? fehlerBei : ergebnis.erledigt;
+    const int fertig = fehler ? std::min(fehlerBei, ergebnis.erledigt) : ergebnis.erledigt;
     for (int i = 0; i < fertig && i < zeilen.size(); ++i)
         ergebnis.zwischenablage += zeilen.at(i);
     if (!ergebnis.zwischenablage.isEmpty())

@@ -1,0 +1,281 @@
+#include "framework/ke7_kopierstapel.h"
+
+#include "framework/ke7_str.h"
+#include "framework/ke7_sys.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <utility>
+
+namespace {
+
+QString mitGrund(const QString &text, const QString &grund)
+{
+    return grund.isEmpty() ? text : text + QLatin1Char('\r') + grund;
+}
+
+// Write-back is started every few megabytes, so that a large file is on its way to the disk
+// while it is still being copied and the flush at the end of the batch finds little left.
+constexpr qint64 kRueckschreibSchritt = qint64(8) << 20;
+
+void rueckschreibenStarten(int fd, qint64 von, qint64 bis)
+{
+    if (fd >= 0 && bis > von)
+        (void)::sync_file_range(fd, von, bis - von, SYNC_FILE_RANGE_WRITE);
+}
+
+} // namespace
+
+TkelFehler KopieNichtGeschrieben(const QString &ziel, const QString &grund)
+{
+    return TkelFehler(
+        mitGrund(QLatin1String("Die Datei\r") + ziel + QLatin1String("\rkann nicht geschrieben werden."), grund));
+}
+
+std::unique_ptr<TkelAtomarDatei> KopieSchreiben(
+    const QString &quelle, const QString &ziel, TkelAtomarDatei::Sicherung sicherung)
+{
+    if (TrimBlanks(ziel).isEmpty() || TrimBlanks(quelle).compare(TrimBlanks(ziel), Qt::CaseInsensitive) == 0)
+        return nullptr;
+    const QFileInfo qi(quelle);
+    // Only regular files: reading a pipe or a device could block or never end.
+    if (quelle.isEmpty() || !qi.isFile())
+        return nullptr;
+    const QFileInfo zi(ziel);
+    if (zi.exists() && qi.canonicalFilePath() == zi.canonicalFilePath())
+        return nullptr;
+
+    const QString nichtAngelegt = QLatin1String("Die Datei\r") + ziel + QLatin1String("\rkann nicht angelegt werden.");
+    auto temp = std::make_unique<TkelAtomarDatei>(ziel, sicherung);
+    const auto zielFehler = [&]() {
+        if (temp->fehlerart() == TkelAtomarDatei::Fehlerart::Schreibgeschuetzt)
+            return TkelFehler(QLatin1String("Die Datei\r") + ziel
+                + QStringLiteral("\rist schreibgeschützt und kann nicht ersetzt werden."));
+        return TkelFehler(mitGrund(nichtAngelegt, temp->fehler()));
+    };
+    if (!temp->pruefen())
+        throw zielFehler();
+
+    QFile q(quelle);
+    const QString nichtGelesen = QLatin1String("Die Datei\r") + quelle + QLatin1String("\rkann nicht gelesen werden.");
+    if (!q.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw TkelFehler(mitGrund(nichtGelesen, q.errorString()));
+    if (!temp->oeffnen())
+        throw zielFehler();
+
+    const bool rueckschreiben = sicherung != TkelAtomarDatei::Sicherung::NurAtomar;
+    constexpr qint64 stueck = 1 << 20;
+    const std::unique_ptr<char[]> puffer(new char[stueck]);
+    qint64 geschrieben = 0;
+    qint64 gestartet = 0;
+    for (;;) {
+        const qint64 n = q.read(puffer.get(), stueck);
+        if (n < 0)
+            throw TkelFehler(mitGrund(nichtGelesen, q.errorString()));
+        if (n == 0)
+            break;
+        if (!temp->schreiben(puffer.get(), n))
+            throw KopieNichtGeschrieben(ziel, temp->fehler());
+        geschrieben += n;
+        if (rueckschreiben && geschrieben - gestartet >= kRueckschreibSchritt) {
+            rueckschreibenStarten(temp->deskriptor(), gestartet, geschrieben);
+            gestartet = geschrieben;
+        }
+    }
+    temp->zeitSetzen(ZweiSekundenZeit(qi.lastModified()));
+    if (rueckschreiben)
+        rueckschreibenStarten(temp->deskriptor(), gestartet, geschrieben);
+    return temp;
+}
+
+TkelKopierStapel::TkelKopierStapel(bool nebenlaeufig, qint64 stapelBytes, int stapelDateien)
+    : m_nebenlaeufig(nebenlaeufig)
+    , m_stapelBytes(std::max<qint64>(1, stapelBytes))
+    , m_stapelDateien(std::max(1, stapelDateien))
+{
+    if (m_nebenlaeufig)
+        m_faden = std::thread([this] { faden(); });
+}
+
+TkelKopierStapel::~TkelKopierStapel()
+{
+    m_offen.clear();
+    if (m_faden.joinable()) {
+        {
+            std::lock_guard<std::mutex> sperre(m_sperre);
+            m_ende = true;
+        }
+        m_signal.notify_all();
+        m_faden.join();
+    }
+}
+
+void TkelKopierStapel::zielFrei(const QString &ziel)
+{
+    // A second copy to a target of the batch must see the first one in place (and must not
+    // race it for the name).
+    if (m_ausstehend.contains(QDir::cleanPath(QFileInfo(ziel).absoluteFilePath())))
+        Abschliessen();
+}
+
+bool TkelKopierStapel::Kopieren(const QString &quelle, const QString &ziel)
+{
+    zielFrei(ziel);
+    std::unique_ptr<TkelAtomarDatei> datei;
+    try {
+        datei = KopieSchreiben(quelle, ziel, TkelAtomarDatei::Sicherung::VomAufrufer);
+    } catch (...) {
+        // The copies before this one are complete: they get their names first.
+        Abschliessen();
+        throw;
+    }
+    if (!datei)
+        return false;
+    const int fd = datei->deskriptor();
+    struct stat s {};
+    m_offenBytes += ::fstat(fd, &s) == 0 ? qint64(s.st_size) : 0;
+    m_offen.push_back({ std::move(datei), ziel });
+    m_ausstehend.insert(QDir::cleanPath(QFileInfo(ziel).absoluteFilePath()));
+    ++m_hinzugefuegt;
+    if (m_offenBytes >= m_stapelBytes || int(m_offen.size()) >= m_stapelDateien)
+        uebergeben();
+    return true;
+}
+
+bool TkelKopierStapel::KopierenWennFehlt(const QString &quelle, const QString &ziel, bool ueberschreiben)
+{
+    zielFrei(ziel);
+    if (!ueberschreiben && DateiVorhanden(ziel, nullptr))
+        return false;
+    return Kopieren(quelle, ziel);
+}
+
+bool TkelKopierStapel::KopierenWennNeuer(const QString &quelle, const QString &ziel)
+{
+    zielFrei(ziel);
+    const QDateTime q = Dateidatum(quelle);
+    if (!q.isValid())
+        return false;
+    const QDateTime z = Dateidatum(ziel);
+    if (z.isValid() && q <= z)
+        return false;
+    return Kopieren(quelle, ziel);
+}
+
+std::exception_ptr TkelKopierStapel::sichernUndEinsetzen(std::vector<Kopie> &stapel)
+{
+    std::exception_ptr fehler;
+    // The write-back of every file runs already; each flush now mostly waits for its end, and
+    // the journal commit of the first one takes the others along.
+    size_t gesichert = 0;
+    for (; gesichert < stapel.size(); ++gesichert) {
+        Kopie &k = stapel[gesichert];
+        if (!k.datei->sichern()) {
+            fehler = std::make_exception_ptr(KopieNichtGeschrieben(k.ziel, k.datei->fehler()));
+            break;
+        }
+    }
+    QStringList ordner;
+    size_t eingesetzt = 0;
+    for (; eingesetzt < gesichert; ++eingesetzt) {
+        Kopie &k = stapel[eingesetzt];
+        if (!k.datei->einsetzen()) {
+            // Earlier in the order than a failed flush.
+            fehler = std::make_exception_ptr(KopieNichtGeschrieben(k.ziel, k.datei->fehler()));
+            break;
+        }
+        const QString o = QFileInfo(k.datei->ziel()).absolutePath();
+        if (!ordner.contains(o))
+            ordner.append(o);
+    }
+    for (const QString &o : std::as_const(ordner))
+        OrdnerSichern(o);
+    m_eingesetzt += int(eingesetzt);
+    // From the failed one on nothing takes a name: their temporary files go.
+    stapel.clear();
+    return fehler;
+}
+
+void TkelKopierStapel::faden()
+{
+    std::unique_lock<std::mutex> sperre(m_sperre);
+    for (;;) {
+        m_signal.wait(sperre, [this] { return m_beschaeftigt || m_ende; });
+        if (!m_beschaeftigt)
+            return;
+        std::vector<Kopie> stapel = std::move(m_uebergeben);
+        m_uebergeben.clear();
+        sperre.unlock();
+        std::exception_ptr fehler = sichernUndEinsetzen(stapel);
+        sperre.lock();
+        if (fehler && !m_fehler)
+            m_fehler = fehler;
+        m_beschaeftigt = false;
+        m_signal.notify_all();
+    }
+}
+
+void TkelKopierStapel::wartenBisFrei(std::unique_lock<std::mutex> &sperre)
+{
+    m_signal.wait(sperre, [this] { return !m_beschaeftigt; });
+}
+
+void TkelKopierStapel::uebergeben()
+{
+    std::vector<Kopie> stapel = std::move(m_offen);
+    m_offen.clear();
+    m_offenBytes = 0;
+    if (!m_nebenlaeufig) {
+        if (std::exception_ptr fehler = sichernUndEinsetzen(stapel)) {
+            m_ausstehend.clear();
+            std::rethrow_exception(fehler);
+        }
+        return;
+    }
+    std::unique_lock<std::mutex> sperre(m_sperre);
+    wartenBisFrei(sperre);
+    if (m_fehler) {
+        // The batch before failed: these copies come after the failed one and are dropped.
+        std::exception_ptr fehler = std::exchange(m_fehler, nullptr);
+        sperre.unlock();
+        stapel.clear();
+        m_ausstehend.clear();
+        std::rethrow_exception(fehler);
+    }
+    if (stapel.empty())
+        return;
+    m_uebergeben = std::move(stapel);
+    m_beschaeftigt = true;
+    sperre.unlock();
+    m_signal.notify_all();
+}
+
+void TkelKopierStapel::Abschliessen()
+{
+    uebergeben();
+    if (m_nebenlaeufig) {
+        std::unique_lock<std::mutex> sperre(m_sperre);
+        wartenBisFrei(sperre);
+        m_ausstehend.clear();
+        if (m_fehler)
+            std::rethrow_exception(std::exchange(m_fehler, nullptr));
+    }
+    m_ausstehend.clear();
+}
+
+void TkelKopierStapel::Verwerfen()
+{
+    m_offen.clear();
+    m_offenBytes = 0;
+    if (m_nebenlaeufig) {
+        std::unique_lock<std::mutex> sperre(m_sperre);
+        wartenBisFrei(sperre);
+        m_fehler = nullptr;
+    }
+    m_ausstehend.clear();
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "framework/ke7_atomar.h"
+#include "framework/ke7_error.h"
+
+#include <QSet>
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// Durable copies made many at a time (copy export, the search window's copies).
+//
+// A durable copy flushed on its own costs one journal commit. Here every copy goes to its
+// hidden temporary file as DateiKopieren writes it (same checks, mode bits, owner, file time
+// and German errors), its write-back is started at once and the file is kept open. When the
+// batch is full (by bytes or by files) or at Abschliessen(), every file of the batch is
+// flushed (the write-back of all of them already runs, so their commits coalesce), then each
+// is renamed to its target, then each folder touched is flushed once.
+//
+// A name still appears only for a complete, flushed copy. The copies are put in place in the
+// order they were added: when one fails (while it is written, flushed or renamed), every copy
+// added before it gets its name, it and every copy added after it are dropped without a
+// temporary file left, and its error (TkelFehler) is thrown, from the call that adds a copy or
+// from Abschliessen(). So a run that stops at its first error leaves exactly the copies before
+// that error, as copying one at a time did.
+class TkelKopierStapel
+{
+public:
+    static constexpr qint64 kStapelBytes = qint64(256) << 20;
+    static constexpr int kStapelDateien = 64;
+
+    // With `nebenlaeufig`, a thread of the batch's own flushes and renames a full batch while
+    // the caller writes the next one.
+    explicit TkelKopierStapel(
+        bool nebenlaeufig = false, qint64 stapelBytes = kStapelBytes, int stapelDateien = kStapelDateien);
+    // Drops every copy that has no name yet; a batch being flushed by the thread is finished.
+    ~TkelKopierStapel();
+    TkelKopierStapel(const TkelKopierStapel &) = delete;
+    TkelKopierStapel &operator=(const TkelKopierStapel &) = delete;
+
+    // As DateiKopieren (durable), but the copy gets its name with its batch. False, adding
+    // nothing, where DateiKopieren returns false.
+    bool Kopieren(const QString &quelle, const QString &ziel);
+    // As the free functions of the same names; a target still waiting in the batch counts
+    // as written (the batch is finished before the target is looked at).
+    bool KopierenWennFehlt(const QString &quelle, const QString &ziel, bool ueberschreiben);
+    bool KopierenWennNeuer(const QString &quelle, const QString &ziel);
+
+    // Every copy added gets its name; throws the first failure.
+    void Abschliessen();
+    // Drops every copy that has no name yet (a batch the thread flushes already is finished).
+    void Verwerfen();
+
+    // Copies added so far, and those of them that have their names: always the first ones added.
+    int Hinzugefuegt() const { return m_hinzugefuegt; }
+    int Eingesetzt() const { return m_eingesetzt.load(); }
+
+private:
+    struct Kopie
+    {
+        std::unique_ptr<TkelAtomarDatei> datei;
+        QString ziel; // as the caller named it, for the messages
+    };
+
+    void zielFrei(const QString &ziel);
+    void uebergeben();
+    void wartenBisFrei(std::unique_lock<std::mutex> &sperre);
+    std::exception_ptr sichernUndEinsetzen(std::vector<Kopie> &stapel);
+    void faden();
+
+    const bool m_nebenlaeufig;
+    const qint64 m_stapelBytes;
+    const int m_stapelDateien;
+    std::vector<Kopie> m_offen; // being written by the caller
+    qint64 m_offenBytes = 0;
+    QSet<QString> m_ausstehend; // targets added and perhaps without their names yet
+    int m_hinzugefuegt = 0;
+    std::atomic<int> m_eingesetzt { 0 };
+
+    // The flushing thread's side, under m_sperre.
+    std::mutex m_sperre;
+    std::condition_variable m_signal;
+    std::vector<Kopie> m_uebergeben;
+    bool m_beschaeftigt = false;
+    bool m_ende = false;
+    std::exception_ptr m_fehler;
+    std::thread m_faden;
+};
+
+// One copy written to its hidden temporary file beside `ziel` with the source's file time
+// (two-second resolution), after the checks DateiKopieren makes: nullptr where DateiKopieren
+// returns false (same file, source no regular file); TkelFehler with DateiKopieren's texts
+// when the source cannot be read or the target cannot be made or written. For a durable copy
+// the write-back of the data is started while it is written.
+std::unique_ptr<TkelAtomarDatei> KopieSchreiben(
+    const QString &quelle, const QString &ziel, TkelAtomarDatei::Sicherung sicherung);
+// The error of a copy that was written but could not be flushed or put in place.
+TkelFehler KopieNichtGeschrieben(const QString &ziel, const QString &grund);
