@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <utility>
@@ -69,22 +71,52 @@ std::unique_ptr<TkelAtomarDatei> KopieSchreiben(
         throw zielFehler();
 
     const bool rueckschreiben = sicherung != TkelAtomarDatei::Sicherung::NurAtomar;
-    constexpr qint64 stueck = 1 << 20;
-    const std::unique_ptr<char[]> puffer(new char[stueck]);
     qint64 geschrieben = 0;
     qint64 gestartet = 0;
-    for (;;) {
-        const qint64 n = q.read(puffer.get(), stueck);
-        if (n < 0)
-            throw TkelFehler(mitGrund(nichtGelesen, q.errorString()));
-        if (n == 0)
-            break;
-        if (!temp->schreiben(puffer.get(), n))
-            throw KopieNichtGeschrieben(ziel, temp->fehler());
+    const auto weiter = [&](qint64 n) {
         geschrieben += n;
         if (rueckschreiben && geschrieben - gestartet >= kRueckschreibSchritt) {
             rueckschreibenStarten(temp->deskriptor(), gestartet, geschrieben);
             gestartet = geschrieben;
+        }
+    };
+    // The kernel copies from page cache to page cache, without the two trips through this
+    // process's memory that read() and write() cost (a third of the time of a copy from a warm
+    // cache). File systems that cannot (another kind of file system, old kernels) refuse the
+    // first call, and the copy is made by reading and writing.
+    bool imKern = true;
+    for (;;) {
+        const ssize_t n = ::copy_file_range(q.handle(), nullptr, temp->deskriptor(), nullptr, size_t(kRueckschreibSchritt), 0);
+        if (n > 0) {
+            weiter(n);
+            continue;
+        }
+        if (n == 0) {
+            // Files of /proc and the like say nothing to it; reading gets their content.
+            imKern = geschrieben > 0;
+            break;
+        }
+        if (errno == EINTR)
+            continue;
+        if (geschrieben == 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP
+                || errno == ETXTBSY || errno == EBADF || errno == EPERM)) {
+            imKern = false;
+            break;
+        }
+        throw KopieNichtGeschrieben(ziel, SystemFehlertext(errno));
+    }
+    if (!imKern) {
+        constexpr qint64 stueck = 1 << 20;
+        const std::unique_ptr<char[]> puffer(new char[stueck]);
+        for (;;) {
+            const qint64 n = q.read(puffer.get(), stueck);
+            if (n < 0)
+                throw TkelFehler(mitGrund(nichtGelesen, q.errorString()));
+            if (n == 0)
+                break;
+            if (!temp->schreiben(puffer.get(), n))
+                throw KopieNichtGeschrieben(ziel, temp->fehler());
+            weiter(n);
         }
     }
     temp->zeitSetzen(ZweiSekundenZeit(qi.lastModified()));
