@@ -125,26 +125,10 @@ std::unique_ptr<TkelAtomarDatei> KopieSchreiben(
     return temp;
 }
 
-TkelKopierStapel::TkelKopierStapel(bool nebenlaeufig, qint64 stapelBytes, int stapelDateien)
-    : m_nebenlaeufig(nebenlaeufig)
-    , m_stapelBytes(std::max<qint64>(1, stapelBytes))
+TkelKopierStapel::TkelKopierStapel(qint64 stapelBytes, int stapelDateien)
+    : m_stapelBytes(std::max<qint64>(1, stapelBytes))
     , m_stapelDateien(std::max(1, stapelDateien))
 {
-    if (m_nebenlaeufig)
-        m_faden = std::thread([this] { faden(); });
-}
-
-TkelKopierStapel::~TkelKopierStapel()
-{
-    m_offen.clear();
-    if (m_faden.joinable()) {
-        {
-            std::lock_guard<std::mutex> sperre(m_sperre);
-            m_ende = true;
-        }
-        m_signal.notify_all();
-        m_faden.join();
-    }
 }
 
 void TkelKopierStapel::zielFrei(const QString &ziel)
@@ -175,7 +159,7 @@ bool TkelKopierStapel::Kopieren(const QString &quelle, const QString &ziel)
     m_ausstehend.insert(QDir::cleanPath(QFileInfo(ziel).absoluteFilePath()));
     ++m_hinzugefuegt;
     if (m_offenBytes >= m_stapelBytes || int(m_offen.size()) >= m_stapelDateien)
-        uebergeben();
+        sichernUndEinsetzen();
     return true;
 }
 
@@ -199,11 +183,15 @@ bool TkelKopierStapel::KopierenWennNeuer(const QString &quelle, const QString &z
     return Kopieren(quelle, ziel);
 }
 
-std::exception_ptr TkelKopierStapel::sichernUndEinsetzen(std::vector<Kopie> &stapel)
+void TkelKopierStapel::sichernUndEinsetzen()
 {
+    std::vector<Kopie> stapel = std::move(m_offen);
+    m_offen.clear();
+    m_offenBytes = 0;
+    m_ausstehend.clear();
     std::exception_ptr fehler;
-    // The write-back of every file runs already; each flush now mostly waits for its end, and
-    // the journal commit of the first one takes the others along.
+    // The write-back of every file runs already; the first flush waits for the data and its
+    // journal commit takes the others along, so the later ones find little left to do.
     size_t gesichert = 0;
     for (; gesichert < stapel.size(); ++gesichert) {
         Kopie &k = stapel[gesichert];
@@ -230,84 +218,18 @@ std::exception_ptr TkelKopierStapel::sichernUndEinsetzen(std::vector<Kopie> &sta
     m_eingesetzt += int(eingesetzt);
     // From the failed one on nothing takes a name: their temporary files go.
     stapel.clear();
-    return fehler;
-}
-
-void TkelKopierStapel::faden()
-{
-    std::unique_lock<std::mutex> sperre(m_sperre);
-    for (;;) {
-        m_signal.wait(sperre, [this] { return m_beschaeftigt || m_ende; });
-        if (!m_beschaeftigt)
-            return;
-        std::vector<Kopie> stapel = std::move(m_uebergeben);
-        m_uebergeben.clear();
-        sperre.unlock();
-        std::exception_ptr fehler = sichernUndEinsetzen(stapel);
-        sperre.lock();
-        if (fehler && !m_fehler)
-            m_fehler = fehler;
-        m_beschaeftigt = false;
-        m_signal.notify_all();
-    }
-}
-
-void TkelKopierStapel::wartenBisFrei(std::unique_lock<std::mutex> &sperre)
-{
-    m_signal.wait(sperre, [this] { return !m_beschaeftigt; });
-}
-
-void TkelKopierStapel::uebergeben()
-{
-    std::vector<Kopie> stapel = std::move(m_offen);
-    m_offen.clear();
-    m_offenBytes = 0;
-    if (!m_nebenlaeufig) {
-        if (std::exception_ptr fehler = sichernUndEinsetzen(stapel)) {
-            m_ausstehend.clear();
-            std::rethrow_exception(fehler);
-        }
-        return;
-    }
-    std::unique_lock<std::mutex> sperre(m_sperre);
-    wartenBisFrei(sperre);
-    if (m_fehler) {
-        // The batch before failed: these copies come after the failed one and are dropped.
-        std::exception_ptr fehler = std::exchange(m_fehler, nullptr);
-        sperre.unlock();
-        stapel.clear();
-        m_ausstehend.clear();
+    if (fehler)
         std::rethrow_exception(fehler);
-    }
-    if (stapel.empty())
-        return;
-    m_uebergeben = std::move(stapel);
-    m_beschaeftigt = true;
-    sperre.unlock();
-    m_signal.notify_all();
 }
 
 void TkelKopierStapel::Abschliessen()
 {
-    uebergeben();
-    if (m_nebenlaeufig) {
-        std::unique_lock<std::mutex> sperre(m_sperre);
-        wartenBisFrei(sperre);
-        m_ausstehend.clear();
-        if (m_fehler)
-            std::rethrow_exception(std::exchange(m_fehler, nullptr));
-    }
-    m_ausstehend.clear();
+    sichernUndEinsetzen();
 }
 
 void TkelKopierStapel::Verwerfen()
 {
     m_offen.clear();
     m_offenBytes = 0;
-    if (m_nebenlaeufig) {
-        std::unique_lock<std::mutex> sperre(m_sperre);
-        wartenBisFrei(sperre);
-        m_fehler = nullptr;
-    }
     m_ausstehend.clear();
 }

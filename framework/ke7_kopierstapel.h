@@ -6,12 +6,7 @@
 #include <QSet>
 #include <QString>
 
-#include <atomic>
-#include <condition_variable>
-#include <exception>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 // Durable copies made many at a time (copy export, the search window's copies).
@@ -29,18 +24,19 @@
 // temporary file left, and its error (TkelFehler) is thrown, from the call that adds a copy or
 // from Abschliessen(). So a run that stops at its first error leaves exactly the copies before
 // that error, as copying one at a time did.
+//
+// All of it runs on the caller's thread. A second thread that flushes one batch while the
+// next is written measured faster for 1.5 GB but 1.2x slower for 7.7 GB: each flush then also
+// waits for the disk cache behind the other batch's data.
 class TkelKopierStapel
 {
 public:
     static constexpr qint64 kStapelBytes = qint64(256) << 20;
     static constexpr int kStapelDateien = 64;
 
-    // With `nebenlaeufig`, a thread of the batch's own flushes and renames a full batch while
-    // the caller writes the next one.
-    explicit TkelKopierStapel(
-        bool nebenlaeufig = false, qint64 stapelBytes = kStapelBytes, int stapelDateien = kStapelDateien);
-    // Drops every copy that has no name yet; a batch being flushed by the thread is finished.
-    ~TkelKopierStapel();
+    explicit TkelKopierStapel(qint64 stapelBytes = kStapelBytes, int stapelDateien = kStapelDateien);
+    // Drops every copy that has no name yet.
+    ~TkelKopierStapel() = default;
     TkelKopierStapel(const TkelKopierStapel &) = delete;
     TkelKopierStapel &operator=(const TkelKopierStapel &) = delete;
 
@@ -54,12 +50,12 @@ public:
 
     // Every copy added gets its name; throws the first failure.
     void Abschliessen();
-    // Drops every copy that has no name yet (a batch the thread flushes already is finished).
+    // Drops every copy that has no name yet.
     void Verwerfen();
 
     // Copies added so far, and those of them that have their names: always the first ones added.
     int Hinzugefuegt() const { return m_hinzugefuegt; }
-    int Eingesetzt() const { return m_eingesetzt.load(); }
+    int Eingesetzt() const { return m_eingesetzt; }
 
 private:
     struct Kopie
@@ -69,28 +65,15 @@ private:
     };
 
     void zielFrei(const QString &ziel);
-    void uebergeben();
-    void wartenBisFrei(std::unique_lock<std::mutex> &sperre);
-    std::exception_ptr sichernUndEinsetzen(std::vector<Kopie> &stapel);
-    void faden();
+    void sichernUndEinsetzen();
 
-    const bool m_nebenlaeufig;
     const qint64 m_stapelBytes;
     const int m_stapelDateien;
-    std::vector<Kopie> m_offen; // being written by the caller
+    std::vector<Kopie> m_offen; // written, without their names yet
     qint64 m_offenBytes = 0;
-    QSet<QString> m_ausstehend; // targets added and perhaps without their names yet
+    QSet<QString> m_ausstehend; // their targets
     int m_hinzugefuegt = 0;
-    std::atomic<int> m_eingesetzt { 0 };
-
-    // The flushing thread's side, under m_sperre.
-    std::mutex m_sperre;
-    std::condition_variable m_signal;
-    std::vector<Kopie> m_uebergeben;
-    bool m_beschaeftigt = false;
-    bool m_ende = false;
-    std::exception_ptr m_fehler;
-    std::thread m_faden;
+    int m_eingesetzt = 0;
 };
 
 // One copy written to its hidden temporary file beside `ziel` with the source's file time

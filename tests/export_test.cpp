@@ -501,22 +501,30 @@ void ExportTest::abbruchBehaeltFertige()
 {
     QFETCH(int, arbeiter);
     Archiv archiv;
-    archiv.hinzu(QStringLiteral("2020/20200101/IMG_0003.JPG"), foto("Pentax_K10D.jpg"));
-    archiv.hinzu(QStringLiteral("2020/20200101/IMG_0004.JPG"), foto("Olympus_C8080WZ.jpg"));
-    archiv.hinzu(QStringLiteral("2020/20200101/IMG_0005.JPG"), foto("Sony_HDR-HC3.jpg"));
+    const QStringList mehr = { "Pentax_K10D.jpg", "Olympus_C8080WZ.jpg", "Sony_HDR-HC3.jpg", "Ricoh_Caplio_RR330.jpg",
+        "PaintTool_sample.jpg", "Nikon_COOLPIX_P1.jpg", "Fujifilm_FinePix_E500.jpg" };
+    for (int i = 0; i < mehr.size(); ++i)
+        archiv.hinzu(QStringLiteral("2020/20200101/IMG_%1.JPG").arg(i + 3, 4, 10, QLatin1Char('0')),
+            foto(mehr.at(i).toLatin1().constData()));
     FakeUiServices ui;
     int schritte = 0;
     const TexportErgebnis e = Kopierlauf(
         archiv.auftrag(TexportModus::Nummeriert), ui, [&](int n) { schritte = n; }, [&] { return schritte >= 3; },
         arbeiter);
     QVERIFY(e.angehalten);
-    QCOMPARE(e.erledigt, 3);
-    QCOMPARE(e.kopiert, 3);
+    // The copying thread may have had a few more entries queued when the stop came.
+    if (arbeiter == 1)
+        QCOMPARE(e.erledigt, 3);
+    QVERIFY2(e.erledigt >= 3 && e.erledigt < 10, qPrintable(QString::number(e.erledigt)));
+    QCOMPARE(e.kopiert, e.erledigt);
     QCOMPARE(ui.beeps, 0);
     const QString t = archiv.ziel + QStringLiteral("urlaub/");
-    QCOMPARE(dateienUnter(t), QStringList({ "bild_01.jpg", "bild_02.jpg", "bild_03.jpg" }));
-    for (int i = 0; i < 3; ++i) {
-        const QString ziel = t + QStringLiteral("bild_0%1.jpg").arg(i + 1);
+    QStringList erwartet;
+    for (int i = 0; i < e.erledigt; ++i)
+        erwartet.append(QStringLiteral("bild_%1.jpg").arg(i + 1, 2, 10, QLatin1Char('0')));
+    QCOMPARE(dateienUnter(t), erwartet);
+    for (int i = 0; i < e.erledigt; ++i) {
+        const QString ziel = t + erwartet.at(i);
         QCOMPARE(kelDateiLesen(ziel), kelDateiLesen(archiv.liste.at(i).key));
         QCOMPARE(Dateidatum(ziel), Dateidatum(archiv.liste.at(i).key));
     }

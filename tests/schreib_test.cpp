@@ -202,8 +202,8 @@ const QList<Schreibart> &schreibarten()
             },
             ohneQuelle,
             [](const QString &o, int v) {
-                // Batches of two, flushed by the batch's thread while the next one is written.
-                TkelKopierStapel stapel(true, qint64(1) << 30, 2);
+                // Batches of two, so that kills find batches written, flushed and renamed.
+                TkelKopierStapel stapel(qint64(1) << 30, 2);
                 const QStringList ziele = stapelZiele(o + QLatin1Char('/'));
                 for (int i = 0; i < ziele.size(); ++i)
                     stapel.Kopieren(foto(kStapelFotos[v][i]), ziele[i]);

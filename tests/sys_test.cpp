@@ -549,12 +549,9 @@ private slots:
 
     void kopierStapel_data()
     {
-        QTest::addColumn<bool>("nebenlaeufig");
         QTest::addColumn<int>("stapelDateien");
-        QTest::newRow("one thread, batches of 2") << false << 2;
-        QTest::newRow("second thread, batches of 2") << true << 2;
-        QTest::newRow("one thread, one batch") << false << 64;
-        QTest::newRow("second thread, one batch") << true << 64;
+        QTest::newRow("batches of 2") << 2;
+        QTest::newRow("one batch") << 64;
     }
 
     // Every copy arrives complete with its source's file time (two-second resolution); a
@@ -562,7 +559,6 @@ private slots:
     // its batch is done, and no temporary file is left.
     void kopierStapel()
     {
-        QFETCH(bool, nebenlaeufig);
         QFETCH(int, stapelDateien);
         QDir().mkdir(d + QLatin1String("a"));
         QDir().mkdir(d + QLatin1String("b"));
@@ -578,7 +574,7 @@ private slots:
         const mode_t maske = ::umask(022);
         ::umask(maske);
 
-        TkelKopierStapel stapel(nebenlaeufig, qint64(1) << 30, stapelDateien);
+        TkelKopierStapel stapel(qint64(1) << 30, stapelDateien);
         for (int i = 0; i < 5; ++i)
             QVERIFY(stapel.Kopieren(quellen[i], ziele[i]));
         QCOMPARE(stapel.Hinzugefuegt(), 5);
@@ -600,33 +596,26 @@ private slots:
 
     void kopierStapelFehler_data()
     {
-        QTest::addColumn<bool>("nebenlaeufig");
         QTest::addColumn<int>("stapelDateien");
         QTest::addColumn<QString>("fehler");
         QTest::addColumn<QString>("textAnfang");
-        for (const bool nebenlaeufig : { false, true }) {
-            const QString faden = nebenlaeufig ? QStringLiteral("second thread") : QStringLiteral("one thread");
-            for (const int stapelDateien : { 2, 64 }) {
-                const QString name = faden + QStringLiteral(", batches of %1, ").arg(stapelDateien);
-                QTest::newRow(qPrintable(name + QStringLiteral("read-only target")))
-                    << nebenlaeufig << stapelDateien << QStringLiteral("nurlesen")
-                    << QStringLiteral("Die Datei\r%1z3.jpg\rist schreibgeschützt");
-                QTest::newRow(qPrintable(name + QStringLiteral("disk full")))
-                    << nebenlaeufig << stapelDateien << QStringLiteral("voll")
-                    << QStringLiteral("Die Datei\r%1z3.jpg\rkann nicht geschrieben werden.\rDie Datei ist zu groß.");
-            }
-            // Made while the batch waits for its flush: the rename fails.
-            QTest::newRow(qPrintable(faden + QStringLiteral(", folder in the target's place")))
-                << nebenlaeufig << 64 << QStringLiteral("ordner")
-                << QStringLiteral("Die Datei\r%1z3.jpg\rkann nicht geschrieben werden.");
+        for (const int stapelDateien : { 2, 64 }) {
+            const QString name = QStringLiteral("batches of %1, ").arg(stapelDateien);
+            QTest::newRow(qPrintable(name + QStringLiteral("read-only target")))
+                << stapelDateien << QStringLiteral("nurlesen") << QStringLiteral("Die Datei\r%1z3.jpg\rist schreibgeschützt");
+            QTest::newRow(qPrintable(name + QStringLiteral("disk full")))
+                << stapelDateien << QStringLiteral("voll")
+                << QStringLiteral("Die Datei\r%1z3.jpg\rkann nicht geschrieben werden.\rDie Datei ist zu groß.");
         }
+        // Made while the batch waits for its flush: the rename fails.
+        QTest::newRow("folder in the target's place")
+            << 64 << QStringLiteral("ordner") << QStringLiteral("Die Datei\r%1z3.jpg\rkann nicht geschrieben werden.");
     }
 
     // The fourth of six copies fails: the three before it get their names complete, the old
     // target stays, the copies after it never appear, and no temporary file is left.
     void kopierStapelFehler()
     {
-        QFETCH(bool, nebenlaeufig);
         QFETCH(int, stapelDateien);
         QFETCH(QString, fehler);
         QFETCH(QString, textAnfang);
@@ -655,7 +644,7 @@ private slots:
             QCOMPARE(setrlimit(RLIMIT_FSIZE, &eng), 0);
         }
         QString text;
-        TkelKopierStapel stapel(nebenlaeufig, qint64(1) << 30, stapelDateien);
+        TkelKopierStapel stapel(qint64(1) << 30, stapelDateien);
         try {
             for (int i = 0; i < 6; ++i)
                 stapel.Kopieren(quellen[i], z + QStringLiteral("z%1.jpg").arg(i));
@@ -681,26 +670,24 @@ private slots:
     // copy at a time would.
     void kopierStapelGleichesZiel()
     {
-        for (const bool nebenlaeufig : { false, true }) {
-            const QString z = d + QStringLiteral("gleich%1/z.jpg").arg(nebenlaeufig);
-            QDir().mkdir(QFileInfo(z).path());
-            const QStringList quellen = { d + QLatin1String("alt.jpg"), d + QLatin1String("neu.jpg"),
-                d + QLatin1String("mittel.jpg") };
-            const QStringList zeiten = { "01.01.2012 10:00:00.000", "01.01.2014 10:00:00.000", "01.01.2013 10:00:00.000" };
-            for (int i = 0; i < 3; ++i) {
-                schreiben(quellen[i], QFileInfo(quellen[i]).fileName().toLatin1());
-                zeitSetzen(quellen[i], zeit(zeiten[i]));
-            }
-            TkelKopierStapel stapel(nebenlaeufig);
-            QVERIFY(stapel.KopierenWennNeuer(quellen[0], z));
-            QVERIFY(stapel.KopierenWennNeuer(quellen[1], z));
-            QVERIFY(!stapel.KopierenWennNeuer(quellen[2], z));
-            QVERIFY(!stapel.KopierenWennFehlt(quellen[2], z, false));
-            stapel.Abschliessen();
-            QCOMPARE(lesen(z), QByteArray("neu.jpg"));
-            QCOMPARE(stapel.Eingesetzt(), 2);
-            QCOMPARE(eintraege(QFileInfo(z).path()), QStringList { "z.jpg" });
+        const QString z = d + QStringLiteral("gleich/z.jpg");
+        QDir().mkdir(QFileInfo(z).path());
+        const QStringList quellen = { d + QLatin1String("alt.jpg"), d + QLatin1String("neu.jpg"),
+            d + QLatin1String("mittel.jpg") };
+        const QStringList zeiten = { "01.01.2012 10:00:00.000", "01.01.2014 10:00:00.000", "01.01.2013 10:00:00.000" };
+        for (int i = 0; i < 3; ++i) {
+            schreiben(quellen[i], QFileInfo(quellen[i]).fileName().toLatin1());
+            zeitSetzen(quellen[i], zeit(zeiten[i]));
         }
+        TkelKopierStapel stapel;
+        QVERIFY(stapel.KopierenWennNeuer(quellen[0], z));
+        QVERIFY(stapel.KopierenWennNeuer(quellen[1], z));
+        QVERIFY(!stapel.KopierenWennNeuer(quellen[2], z));
+        QVERIFY(!stapel.KopierenWennFehlt(quellen[2], z, false));
+        stapel.Abschliessen();
+        QCOMPARE(lesen(z), QByteArray("neu.jpg"));
+        QCOMPARE(stapel.Eingesetzt(), 2);
+        QCOMPARE(eintraege(QFileInfo(z).path()), QStringList { "z.jpg" });
     }
 
     // A batch given up (a run ended by something else) leaves no temporary file and every old
@@ -709,12 +696,12 @@ private slots:
     {
         schreiben(d + QLatin1String("q.jpg"), "neu");
         schreiben(d + QLatin1String("alt.jpg"), "alt");
-        for (const bool nebenlaeufig : { false, true }) {
+        for (const bool ausdruecklich : { false, true }) {
             {
-                TkelKopierStapel stapel(nebenlaeufig);
+                TkelKopierStapel stapel;
                 QVERIFY(stapel.Kopieren(d + QLatin1String("q.jpg"), d + QLatin1String("neu.jpg")));
                 QVERIFY(stapel.Kopieren(d + QLatin1String("q.jpg"), d + QLatin1String("alt.jpg")));
-                if (nebenlaeufig)
+                if (ausdruecklich)
                     stapel.Verwerfen();
                 QCOMPARE(stapel.Eingesetzt(), 0);
             }

@@ -13,6 +13,12 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -81,6 +87,82 @@ public:
 
 private:
     QSet<QString> m_vergeben;
+};
+
+// What the copying thread did with one entry.
+struct Kopie
+{
+    int eintrag = 0;
+    QString quelle;
+    bool fehlt = false;
+    bool behalten = false;
+    std::exception_ptr fehler;
+    int eingesetzt = 0; // copies with their names when it failed
+};
+
+// The copying thread of a run: the jobs run one after the other, in the order given, each
+// result kept until it is fetched. (A pool's futures are no fit: a thread that waits for one
+// may run that job itself, beside the pool's thread and out of order.)
+class Kopierfaden
+{
+public:
+    Kopierfaden()
+        : m_faden([this] { laufen(); })
+    {
+    }
+    // Jobs not yet begun are dropped; the running one is finished.
+    ~Kopierfaden()
+    {
+        {
+            std::lock_guard<std::mutex> sperre(m_sperre);
+            m_auftraege.clear();
+            m_ende = true;
+        }
+        m_signal.notify_all();
+        m_faden.join();
+    }
+    void dazu(std::function<Kopie()> auftrag)
+    {
+        {
+            std::lock_guard<std::mutex> sperre(m_sperre);
+            m_auftraege.push_back(std::move(auftrag));
+        }
+        m_signal.notify_all();
+    }
+    // The result of the oldest job not yet fetched; waits for it.
+    Kopie naechstes()
+    {
+        std::unique_lock<std::mutex> sperre(m_sperre);
+        m_signal.wait(sperre, [this] { return !m_fertig.empty(); });
+        Kopie k = std::move(m_fertig.front());
+        m_fertig.pop_front();
+        return k;
+    }
+
+private:
+    void laufen()
+    {
+        std::unique_lock<std::mutex> sperre(m_sperre);
+        for (;;) {
+            m_signal.wait(sperre, [this] { return !m_auftraege.empty() || m_ende; });
+            if (m_auftraege.empty())
+                return;
+            std::function<Kopie()> auftrag = std::move(m_auftraege.front());
+            m_auftraege.pop_front();
+            sperre.unlock();
+            Kopie k = auftrag();
+            sperre.lock();
+            m_fertig.push_back(std::move(k));
+            m_signal.notify_all();
+        }
+    }
+
+    std::mutex m_sperre;
+    std::condition_variable m_signal;
+    std::deque<std::function<Kopie()>> m_auftraege;
+    std::deque<Kopie> m_fertig;
+    bool m_ende = false;
+    std::thread m_faden;
 };
 
 } // namespace
@@ -167,28 +249,92 @@ TexportErgebnis Kopierlauf(const TexportAuftrag &auftrag, TkelUiServices &ui,
     const std::function<void(int erledigt)> &schritt, const std::function<bool()> &abbrechen, int arbeiter)
 {
     TexportErgebnis ergebnis;
-    // With a second thread one batch is flushed and renamed while this thread writes the next.
-    TkelKopierStapel stapel(arbeiter >= 2);
+    // The batch and what goes with it are touched by one thread at a time: the copying thread
+    // while copies are queued, this thread before and after.
+    TkelKopierStapel stapel;
     std::vector<int> eintragDerKopie; // the list entry of each copy handed to the batch
+    bool kopierfehler = false; // a copy failed: the copies queued after it are not made
+    // One copying thread: a second one flushing beside it makes each flush wait for the other's
+    // data. This thread names the targets and draws the title cards meanwhile.
+    std::optional<Kopierfaden> faden;
+    if (arbeiter >= 2)
+        faden.emplace();
+    // Enough copies queued to keep the copying thread busy while a title card is drawn, few
+    // enough that the progress follows the copies closely.
+    constexpr size_t vorrat = 4;
+    size_t laufend = 0;
+
     std::exception_ptr fehler;
     int fehlerBei = -1;
     QStringList zeilen; // clipboard lines per entry
     Namensvergabe namen;
     QSet<QString> kartenordner; // day folders whose card this run has dealt with
     QString ersterUmbenannter;
-    int aktuell = 0;
 
-    const auto fehlgeschlagen = [&] {
-        fehler = std::current_exception();
-        // The batch puts its copies in place in order: the first copy without its name is the
-        // one that failed, and no entry after it was dealt with.
-        const int eingesetzt = stapel.Eingesetzt();
-        fehlerBei = eingesetzt < int(eintragDerKopie.size()) ? eintragDerKopie[size_t(eingesetzt)] : aktuell;
+    // The batch puts its copies in place in order: the first copy without its name is the one
+    // that failed, and no entry after it counts as dealt with.
+    const auto fehlerEintrag = [&](int eingesetzt, int eintrag) {
+        return eingesetzt < int(eintragDerKopie.size()) ? eintragDerKopie[size_t(eingesetzt)] : eintrag;
+    };
+    const auto kopieren = [&stapel, &eintragDerKopie, &kopierfehler](
+                              int eintrag, const QString &quelle, const QString &ziel, bool ueberschreiben) {
+        Kopie k;
+        k.eintrag = eintrag;
+        k.quelle = quelle;
+        if (kopierfehler)
+            return k;
+        try {
+            k.fehlt = !QFileInfo(quelle).isFile();
+            if (!k.fehlt) {
+                if (stapel.KopierenWennFehlt(quelle, ziel, ueberschreiben))
+                    eintragDerKopie.push_back(eintrag);
+                else
+                    k.behalten = true;
+            }
+        } catch (...) {
+            k.fehler = std::current_exception();
+            k.eingesetzt = stapel.Eingesetzt();
+            kopierfehler = true;
+        }
+        return k;
+    };
+    const auto auswerten = [&](const Kopie &k) {
+        if (fehler)
+            return;
+        if (k.fehler) {
+            fehler = k.fehler;
+            fehlerBei = fehlerEintrag(k.eingesetzt, k.eintrag);
+            return;
+        }
+        if (k.fehlt)
+            ergebnis.fehlend.append(k.quelle);
+        else if (k.behalten)
+            ++ergebnis.behalten;
+        ++ergebnis.erledigt;
+        if (schritt)
+            schritt(ergebnis.erledigt);
+    };
+    const auto eineFertig = [&] {
+        --laufend;
+        auswerten(faden->naechstes());
+    };
+    const auto allesAbwarten = [&] {
+        while (laufend > 0)
+            eineFertig();
+    };
+    // Every copy queued before gets its name; a failure there is earlier than any other.
+    const auto abschliessen = [&] {
+        allesAbwarten();
+        try {
+            stapel.Abschliessen();
+        } catch (...) {
+            fehler = std::current_exception();
+            fehlerBei = fehlerEintrag(stapel.Eingesetzt(), ergebnis.erledigt);
+        }
     };
 
     try {
-        for (qsizetype i = 0; i < auftrag.liste.size(); ++i) {
-            aktuell = int(i);
+        for (qsizetype i = 0; i < auftrag.liste.size() && !fehler; ++i) {
             if (abbrechen && abbrechen()) {
                 ergebnis.angehalten = true;
                 break;
@@ -232,30 +378,27 @@ TexportErgebnis Kopierlauf(const TexportAuftrag &auftrag, TkelUiServices &ui,
                 break;
             }
             zeilen.append(Zwischenablagezeilen(auftrag, i));
-            if (!QFileInfo(quelle).isFile()) {
-                ergebnis.fehlend.append(quelle);
-            } else {
-                const int vorher = stapel.Hinzugefuegt();
-                if (!stapel.KopierenWennFehlt(quelle, ziel, auftrag.ueberschreiben))
-                    ++ergebnis.behalten;
-                else if (stapel.Hinzugefuegt() > vorher)
-                    eintragDerKopie.push_back(int(i));
+            const bool ueberschreiben = auftrag.ueberschreiben;
+            if (!faden) {
+                auswerten(kopieren(int(i), quelle, ziel, ueberschreiben));
+                continue;
             }
-            ++ergebnis.erledigt;
-            if (schritt)
-                schritt(ergebnis.erledigt);
+            faden->dazu([kopieren, i, quelle, ziel, ueberschreiben] {
+                return kopieren(int(i), quelle, ziel, ueberschreiben);
+            });
+            ++laufend;
+            while (laufend >= vorrat)
+                eineFertig();
         }
-        aktuell = ergebnis.erledigt;
-        stapel.Abschliessen();
     } catch (...) {
-        fehlgeschlagen();
-        // A title card failed: the copies written before it still get their names.
-        try {
-            stapel.Abschliessen();
-        } catch (...) {
-            fehlgeschlagen();
+        // A title card failed: the copies of the entries before it still get their names.
+        abschliessen();
+        if (!fehler) {
+            fehler = std::current_exception();
+            fehlerBei = ergebnis.erledigt;
         }
     }
+    abschliessen();
     ergebnis.kopiert = stapel.Eingesetzt();
 
     // The clipboard names only photos that were dealt with.

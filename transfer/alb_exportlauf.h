@@ -89,16 +89,15 @@ struct TexportErgebnis
 // gets a card of another name. Targets from earlier runs are left alone unless
 // `ueberschreiben` is on, so a second run maps every entry to the same name again.
 //
-// The copies are durable and made in batches (TkelKopierStapel): written one after the other
-// by this thread, which also draws the title cards, and put in place a batch at a time;
-// with `arbeiter` of 2 or more a second thread flushes and renames one batch while this
-// thread writes the next. `schritt` (called on this thread, in list order) reports each
-// entry dealt with (its copy written) and lets window events run; `abbrechen` is polled
-// between entries, and a stop still puts every copy written before it in place, so
+// The copies are durable and made in batches (TkelKopierStapel) by one thread: with
+// `arbeiter` of 2 or more a thread of the run's own, while this thread names the targets and
+// draws the title cards; else this thread. `schritt` (called on this thread, in list order)
+// reports each entry dealt with (its copy written) and lets window events run; `abbrechen` is
+// polled between entries, and a stop still puts every copy written before it in place, so
 // `kopiert` and `erledigt` count what is on the disk. At the end the clipboard text of the
-// entries dealt with is put on the clipboard (also after a stop), then the beep sounds
-// (not after a stop). A failed copy or title card (TkelFehler) ends the run: the copies of
-// the entries before it get their names, those after it are dropped, nothing is left
+// entries dealt with is put on the clipboard (also after a stop), then the beep sounds (not
+// after a stop). A failed copy or title card (TkelFehler) ends the run: the copies of the
+// entries before it get their names, those after it are dropped, nothing is left
 // half-written and the clipboard names only the entries before it.
 TexportErgebnis Kopierlauf(const TexportAuftrag &auftrag, TkelUiServices &ui,
     const std::function<void(int erledigt)> &schritt = {}, const std::function<bool()> &abbrechen = {},
