@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <exception>
 #include <fcntl.h>
 #include <unistd.h>
 #include <sys/stat.h>
@@ -200,7 +201,6 @@ void TkelKopierStapel::sichernUndEinsetzen()
             break;
         }
     }
-    QStringList ordner;
     size_t eingesetzt = 0;
     for (; eingesetzt < gesichert; ++eingesetzt) {
         Kopie &k = stapel[eingesetzt];
@@ -209,12 +209,8 @@ void TkelKopierStapel::sichernUndEinsetzen()
             fehler = std::make_exception_ptr(KopieNichtGeschrieben(k.ziel, k.datei->fehler()));
             break;
         }
-        const QString o = QFileInfo(k.datei->ziel()).absolutePath();
-        if (!ordner.contains(o))
-            ordner.append(o);
+        m_ordner.insert(QFileInfo(k.datei->ziel()).absolutePath());
     }
-    for (const QString &o : std::as_const(ordner))
-        OrdnerSichern(o);
     m_eingesetzt += int(eingesetzt);
     // From the failed one on nothing takes a name: their temporary files go.
     stapel.clear();
@@ -222,9 +218,27 @@ void TkelKopierStapel::sichernUndEinsetzen()
         std::rethrow_exception(fehler);
 }
 
+void TkelKopierStapel::ordnerSichern()
+{
+    for (const QString &o : std::as_const(m_ordner))
+        OrdnerSichern(o);
+    m_ordner.clear();
+}
+
+TkelKopierStapel::~TkelKopierStapel()
+{
+    ordnerSichern();
+}
+
 void TkelKopierStapel::Abschliessen()
 {
-    sichernUndEinsetzen();
+    try {
+        sichernUndEinsetzen();
+    } catch (...) {
+        ordnerSichern();
+        throw;
+    }
+    ordnerSichern();
 }
 
 void TkelKopierStapel::Verwerfen()

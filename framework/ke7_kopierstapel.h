@@ -16,7 +16,9 @@
 // and German errors), its write-back is started at once and the file is kept open. When the
 // batch is full (by bytes or by files) or at Abschliessen(), every file of the batch is
 // flushed (the write-back of all of them already runs, so their commits coalesce), then each
-// is renamed to its target, then each folder touched is flushed once.
+// is renamed to its target. Each folder touched is flushed once, at Abschliessen(): every
+// forced journal commit also waits for whatever else the file system has to write, so a batch
+// costs one, and the renames of a batch mostly ride along with the next batch's commit.
 //
 // A name still appears only for a complete, flushed copy. The copies are put in place in the
 // order they were added: when one fails (while it is written, flushed or renamed), every copy
@@ -31,12 +33,14 @@
 class TkelKopierStapel
 {
 public:
-    static constexpr qint64 kStapelBytes = qint64(256) << 20;
+    // Fewer, larger batches mean fewer forced commits; these bound the memory held dirty and the
+    // time to the first finished copy (well under a second on a disk of a few 100 MB/s).
+    static constexpr qint64 kStapelBytes = qint64(512) << 20;
     static constexpr int kStapelDateien = 64;
 
     explicit TkelKopierStapel(qint64 stapelBytes = kStapelBytes, int stapelDateien = kStapelDateien);
-    // Drops every copy that has no name yet.
-    ~TkelKopierStapel() = default;
+    // Drops every copy that has no name yet; the folders of those that have are flushed.
+    ~TkelKopierStapel();
     TkelKopierStapel(const TkelKopierStapel &) = delete;
     TkelKopierStapel &operator=(const TkelKopierStapel &) = delete;
 
@@ -48,7 +52,7 @@ public:
     bool KopierenWennFehlt(const QString &quelle, const QString &ziel, bool ueberschreiben);
     bool KopierenWennNeuer(const QString &quelle, const QString &ziel);
 
-    // Every copy added gets its name; throws the first failure.
+    // Every copy added gets its name, and the names are on the disk; throws the first failure.
     void Abschliessen();
     // Drops every copy that has no name yet.
     void Verwerfen();
@@ -66,12 +70,14 @@ private:
 
     void zielFrei(const QString &ziel);
     void sichernUndEinsetzen();
+    void ordnerSichern();
 
     const qint64 m_stapelBytes;
     const int m_stapelDateien;
     std::vector<Kopie> m_offen; // written, without their names yet
     qint64 m_offenBytes = 0;
     QSet<QString> m_ausstehend; // their targets
+    QSet<QString> m_ordner; // folders of renamed copies, not flushed yet
     int m_hinzugefuegt = 0;
     int m_eingesetzt = 0;
 };
