@@ -288,17 +288,9 @@ bool TkelAtomarDatei::einsetzen(const QDateTime &zeit, Ersetzen ersetzen)
 {
     if (m_fd < 0)
         return fehlschlag(Fehlerart::System, EBADF);
-    if (zeit.isValid()) {
-        const qint64 ms = zeit.toMSecsSinceEpoch();
-        timespec zeiten[2];
-        zeiten[0].tv_sec = 0;
-        zeiten[0].tv_nsec = UTIME_OMIT;
-        zeiten[1].tv_sec = time_t(ms >= 0 ? ms / 1000 : (ms - 999) / 1000);
-        zeiten[1].tv_nsec = long((ms - qint64(zeiten[1].tv_sec) * 1000) * 1000000);
-        (void)::futimens(m_fd, zeiten);
-    }
-    if (m_sicherung == Sicherung::Dauerhaft && ::fsync(m_fd) != 0)
-        return fehlschlag(Fehlerart::System, errno);
+    zeitSetzen(zeit);
+    if (m_sicherung == Sicherung::Dauerhaft && !sichern())
+        return false;
     // Renamed while the lock is still held, so no cleaner takes the file in between.
     const int fehler = ersetzen == Ersetzen::Ja ? umbenennen(m_temp, m_ziel) : umbenennenOhneErsetzen(m_temp, m_ziel);
     if (fehler == EEXIST && ersetzen == Ersetzen::Nein) {
@@ -310,13 +302,30 @@ bool TkelAtomarDatei::einsetzen(const QDateTime &zeit, Ersetzen ersetzen)
     m_temp.clear();
     ::close(m_fd);
     m_fd = -1;
-    if (m_sicherung == Sicherung::Dauerhaft) {
-        // Some file systems cannot sync a folder; the rename is then as durable as they allow.
-        const int ordnerFehler = ordnerSynchronisieren(ordnerVon(m_ziel));
-        if (ordnerFehler != 0 && ordnerFehler != EINVAL)
-            qCWarning(lcAtomar, "fsync of the folder of %s failed: %s", qUtf8Printable(m_ziel),
-                std::strerror(ordnerFehler));
-    }
+    if (m_sicherung == Sicherung::Dauerhaft)
+        OrdnerSichern(ordnerVon(m_ziel));
+    return true;
+}
+
+void TkelAtomarDatei::zeitSetzen(const QDateTime &zeit)
+{
+    if (m_fd < 0 || !zeit.isValid())
+        return;
+    const qint64 ms = zeit.toMSecsSinceEpoch();
+    timespec zeiten[2];
+    zeiten[0].tv_sec = 0;
+    zeiten[0].tv_nsec = UTIME_OMIT;
+    zeiten[1].tv_sec = time_t(ms >= 0 ? ms / 1000 : (ms - 999) / 1000);
+    zeiten[1].tv_nsec = long((ms - qint64(zeiten[1].tv_sec) * 1000) * 1000000);
+    (void)::futimens(m_fd, zeiten);
+}
+
+bool TkelAtomarDatei::sichern()
+{
+    if (m_fd < 0)
+        return fehlschlag(Fehlerart::System, EBADF);
+    if (::fsync(m_fd) != 0)
+        return fehlschlag(Fehlerart::System, errno);
     return true;
 }
 
@@ -339,6 +348,13 @@ bool DateiAtomarErsetzen(const QString &ziel, const QByteArray &bytes, QString *
     if (!ok && grund)
         *grund = datei.fehler();
     return ok;
+}
+
+void OrdnerSichern(const QString &ordner)
+{
+    const int fehler = ordnerSynchronisieren(ordner);
+    if (fehler != 0 && fehler != EINVAL)
+        qCWarning(lcAtomar, "fsync of the folder %s failed: %s", qUtf8Printable(ordner), std::strerror(fehler));
 }
 
 void SchreibresteEntfernen(const QString &ziel)

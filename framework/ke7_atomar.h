@@ -25,7 +25,10 @@ public:
     // Dauerhaft: the data and the rename are on the disk (fsync of the file and of its
     // folder) before einsetzen() returns — title stores, albums, settings, imported photos.
     // NurAtomar: for files made again from others (scaled copies, cards) the rename alone.
-    enum class Sicherung { Dauerhaft, NurAtomar };
+    // VomAufrufer: durable, but the writer flushes: sichern() before einsetzen() and
+    // OrdnerSichern() after it, so that many files share one journal commit
+    // (TkelKopierStapel); einsetzen() itself only renames.
+    enum class Sicherung { Dauerhaft, NurAtomar, VomAufrufer };
 
     enum class Fehlerart {
         Keiner,
@@ -62,6 +65,11 @@ public:
     // (Dauerhaft) and renames it over the target. False leaves the old target as it was.
     // With Ersetzen::Nein a target that exists by then is never replaced (ZielVorhanden).
     bool einsetzen(const QDateTime &zeit = QDateTime(), Ersetzen ersetzen = Ersetzen::Ja);
+    // The modification time of the new file now (before sichern(), so the flush takes it along).
+    void zeitSetzen(const QDateTime &zeit);
+    // Puts the temporary file's data and time on the disk (fsync); false with fehler() when
+    // the system refuses.
+    bool sichern();
     // Drops what was written; the target stays as it was.
     void verwerfen();
 
@@ -98,6 +106,10 @@ bool DateiAtomarErsetzen(const QString &ziel, const QByteArray &bytes, QString *
 // Removes what killed writers of `ziel` left behind, as oeffnen() does; for a write that finds
 // the file holding its content already and so replaces nothing.
 void SchreibresteEntfernen(const QString &ziel);
+
+// Flushes a folder, so that renames in it survive a crash; some file systems cannot, and the
+// renames are then as durable as they allow (a warning in the log, no error).
+void OrdnerSichern(const QString &ordner);
 
 // The German text for a system error number; the system's own text for the rarer ones.
 QString SystemFehlertext(int fehlerNummer);

@@ -2,6 +2,7 @@
 
 #include "framework/ke7_atomar.h"
 #include "framework/ke7_error.h"
+#include "framework/ke7_kopierstapel.h"
 #include "framework/ke7_str.h"
 
 #include <QCoreApplication>
@@ -64,11 +65,6 @@ QString mitPunkt(const QString &extension)
 QString ordnerTeil(const QString &path)
 {
     return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
-QString mitGrund(const QString &text, const QString &grund)
-{
-    return grund.isEmpty() ? text : text + QLatin1Char('\r') + grund;
 }
 
 // Turns a Windows file pattern (only * and ? are wildcards) into a regular expression.
@@ -367,50 +363,18 @@ bool InPapierkorb(TkelUiServices &ui, const QString &path)
 
 bool DateiKopieren(const QString &quelle, const QString &ziel, bool nurAtomar)
 {
-    if (TrimBlanks(ziel).isEmpty() || TrimBlanks(quelle).compare(TrimBlanks(ziel), Qt::CaseInsensitive) == 0)
-        return false;
-    const QFileInfo qi(quelle);
-    // Only regular files: reading a pipe or a device could block or never end.
-    if (quelle.isEmpty() || !qi.isFile())
-        return false;
-    const QFileInfo zi(ziel);
-    if (zi.exists() && qi.canonicalFilePath() == zi.canonicalFilePath())
-        return false;
-
-    const QString nichtAngelegt = QLatin1String("Die Datei\r") + ziel + QLatin1String("\rkann nicht angelegt werden.");
-    TkelAtomarDatei temp(
-        ziel, nurAtomar ? TkelAtomarDatei::Sicherung::NurAtomar : TkelAtomarDatei::Sicherung::Dauerhaft);
-    const auto zielFehler = [&]() {
-        if (temp.fehlerart() == TkelAtomarDatei::Fehlerart::Schreibgeschuetzt)
-            return TkelFehler(QLatin1String("Die Datei\r") + ziel
-                + QStringLiteral("\rist schreibgeschützt und kann nicht ersetzt werden."));
-        return TkelFehler(mitGrund(nichtAngelegt, temp.fehler()));
-    };
-    if (!temp.pruefen())
-        throw zielFehler();
-
-    QFile q(quelle);
-    const QString nichtGelesen = QLatin1String("Die Datei\r") + quelle + QLatin1String("\rkann nicht gelesen werden.");
-    if (!q.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw TkelFehler(mitGrund(nichtGelesen, q.errorString()));
-    if (!temp.oeffnen())
-        throw zielFehler();
-
-    const QString nichtGeschrieben
-        = QLatin1String("Die Datei\r") + ziel + QLatin1String("\rkann nicht geschrieben werden.");
-    constexpr qint64 stueck = 1 << 20;
-    const std::unique_ptr<char[]> puffer(new char[stueck]);
-    for (;;) {
-        const qint64 n = q.read(puffer.get(), stueck);
-        if (n < 0)
-            throw TkelFehler(mitGrund(nichtGelesen, q.errorString()));
-        if (n == 0)
-            break;
-        if (!temp.schreiben(puffer.get(), n))
-            throw TkelFehler(mitGrund(nichtGeschrieben, temp.fehler()));
+    if (!nurAtomar) {
+        // A batch of one: the same flush, rename and folder flush as every durable copy.
+        TkelKopierStapel stapel;
+        const bool kopiert = stapel.Kopieren(quelle, ziel);
+        stapel.Abschliessen();
+        return kopiert;
     }
-    if (!temp.einsetzen(ZweiSekundenZeit(qi.lastModified())))
-        throw TkelFehler(mitGrund(nichtGeschrieben, temp.fehler()));
+    const std::unique_ptr<TkelAtomarDatei> temp = KopieSchreiben(quelle, ziel, TkelAtomarDatei::Sicherung::NurAtomar);
+    if (!temp)
+        return false;
+    if (!temp->einsetzen())
+        throw KopieNichtGeschrieben(ziel, temp->fehler());
     return true;
 }
 

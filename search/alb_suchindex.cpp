@@ -5,6 +5,7 @@
 #include "framework/ke7_date.h"
 #include "framework/ke7_dir.h"
 #include "framework/ke7_fortschritt.h"
+#include "framework/ke7_kopierstapel.h"
 #include "framework/ke7_str.h"
 #include "framework/ke7_sys.h"
 #include "framework/ke7_textdatei.h"
@@ -699,8 +700,9 @@ int SuchtrefferKopieren(const TkelSuchIndex &index, TkelSuchKopie art, const QSt
 {
     const QString grundpfad = index.Grundpfad();
     const QString t = MitSchraegstrich(ziel);
-    int kopiert = 0;
     meter.StartWarten(index.Anzahl(), true);
+    // Durable copies put in place a batch at a time; a stop keeps every copy written before it.
+    TkelKopierStapel stapel;
     try {
         TkelSchrittDrossel drossel(meter, index.Meldeintervall());
         for (const TkelSuchSatz &satz : index.Saetze()) {
@@ -725,8 +727,8 @@ int SuchtrefferKopieren(const TkelSuchIndex &index, TkelSuchKopie art, const QSt
                 break;
             }
             VerzeichnisErstellen(d, nullptr);
-            if (art == TkelSuchKopie::AlbumStruktur && KopierenWennNeuer(TitelDateiPfad(quelle, kAlbumDat), d + kAlbumDat))
-                ++kopiert;
+            if (art == TkelSuchKopie::AlbumStruktur)
+                stapel.KopierenWennNeuer(TitelDateiPfad(quelle, kAlbumDat), d + kAlbumDat);
             const QStringList fotos = FotoListe(quelle);
             for (int i = 0; i < fotos.size(); ++i) {
                 if (drossel.Abgebrochen())
@@ -736,14 +738,14 @@ int SuchtrefferKopieren(const TkelSuchIndex &index, TkelSuchKopie art, const QSt
                 const QString zielName = art == TkelSuchKopie::DatumNummer
                     ? datum + QLatin1Char('_') + Zweistellig(i) + QStringLiteral(".jpg")
                     : name;
-                if (KopierenWennNeuer(fotos.at(i), d + zielName))
-                    ++kopiert;
+                stapel.KopierenWennNeuer(fotos.at(i), d + zielName);
             }
         }
+        stapel.Abschliessen();
     } catch (...) {
         meter.Beenden(false);
         throw;
     }
     meter.Beenden(false);
-    return kopiert;
+    return stapel.Eingesetzt();
 }

@@ -162,7 +162,8 @@ enum class TkelSuchKopie {
 
 // Copies the photos of every record with hits (all records, not only the shown ones) into
 // `ziel` (with trailing '/') under the naming scheme, each file only when it is new or
-// newer than its target. Stops after the current file when the meter is cancelled; a failed
-// copy throws TkelFehler. The meter is started and always ended here. Returns the number
-// of files copied.
+// newer than its target. The copies are durable and put in place a batch at a time
+// (TkelKopierStapel). Stops after the current file when the meter is cancelled, keeping every
+// copy written before; a failed copy throws TkelFehler, and the copies before it keep their
+// names. The meter is started and always ended here. Returns the number of files copied.
 int SuchtrefferKopieren(const TkelSuchIndex &index, TkelSuchKopie art, const QString &ziel, TkelFortschritt &meter);

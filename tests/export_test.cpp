@@ -32,6 +32,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString Weihnachten = QStringLiteral("Weihnachten bei Oma");
@@ -122,6 +124,10 @@ private slots:
     void verzeichnisFehlt();
     void schreibfehler();
     void abbruch();
+    void abbruchBehaeltFertige_data();
+    void abbruchBehaeltFertige();
+    void fehlerBehaeltFruehere_data();
+    void fehlerBehaeltFruehere();
 
     void fensterSeite1();
     void fensterVorsilbe();
@@ -480,6 +486,98 @@ void ExportTest::abbruch()
     QCOMPARE(ui.beeps, 0);
     QVERIFY(ui.clipboard.startsWith(QStringLiteral("[@/urlaub/urlaub_01.jpg]\r\n\r\n<!--break-->")));
     QVERIFY(!ui.clipboard.contains(QStringLiteral("urlaub_03")));
+}
+
+void ExportTest::abbruchBehaeltFertige_data()
+{
+    QTest::addColumn<int>("arbeiter");
+    QTest::newRow("one worker") << 1;
+    QTest::newRow("two workers") << 2;
+}
+
+// A stop in the middle of a batch: every photo dealt with before it is in place, complete and
+// with its file time, the report counts exactly those, and no temporary file is left.
+void ExportTest::abbruchBehaeltFertige()
+{
+    QFETCH(int, arbeiter);
+    Archiv archiv;
+    const QStringList mehr = { "Pentax_K10D.jpg", "Olympus_C8080WZ.jpg", "Sony_HDR-HC3.jpg", "Ricoh_Caplio_RR330.jpg",
+        "PaintTool_sample.jpg", "Nikon_COOLPIX_P1.jpg", "Fujifilm_FinePix_E500.jpg" };
+    for (int i = 0; i < mehr.size(); ++i)
+        archiv.hinzu(QStringLiteral("2020/20200101/IMG_%1.JPG").arg(i + 3, 4, 10, QLatin1Char('0')),
+            foto(mehr.at(i).toLatin1().constData()));
+    FakeUiServices ui;
+    int schritte = 0;
+    const TexportErgebnis e = Kopierlauf(
+        archiv.auftrag(TexportModus::Nummeriert), ui, [&](int n) { schritte = n; }, [&] { return schritte >= 3; },
+        arbeiter);
+    QVERIFY(e.angehalten);
+    // The copying thread may have had a few more entries queued when the stop came.
+    if (arbeiter == 1)
+        QCOMPARE(e.erledigt, 3);
+    QVERIFY2(e.erledigt >= 3 && e.erledigt < 10, qPrintable(QString::number(e.erledigt)));
+    QCOMPARE(e.kopiert, e.erledigt);
+    QCOMPARE(ui.beeps, 0);
+    const QString t = archiv.ziel + QStringLiteral("urlaub/");
+    QStringList erwartet;
+    for (int i = 0; i < e.erledigt; ++i)
+        erwartet.append(QStringLiteral("bild_%1.jpg").arg(i + 1, 2, 10, QLatin1Char('0')));
+    QCOMPARE(dateienUnter(t), erwartet);
+    for (int i = 0; i < e.erledigt; ++i) {
+        const QString ziel = t + erwartet.at(i);
+        QCOMPARE(kelDateiLesen(ziel), kelDateiLesen(archiv.liste.at(i).key));
+        QCOMPARE(Dateidatum(ziel), Dateidatum(archiv.liste.at(i).key));
+    }
+}
+
+void ExportTest::fehlerBehaeltFruehere_data()
+{
+    QTest::addColumn<int>("arbeiter");
+    QTest::newRow("one worker") << 1;
+    QTest::newRow("two workers") << 2;
+}
+
+// The fourth of six copies fails (a read-only photo of an earlier export, "überschreiben" on):
+// the three before it are in place with their content, file time and the mode bits of the
+// files they replaced; the read-only one is untouched, none after it is written, no temporary
+// file is left, and the clipboard names the three.
+void ExportTest::fehlerBehaeltFruehere()
+{
+    QFETCH(int, arbeiter);
+    Archiv archiv;
+    archiv.hinzu(QStringLiteral("2020/20200101/IMG_0003.JPG"), foto("Pentax_K10D.jpg"));
+    archiv.hinzu(QStringLiteral("2020/20200101/IMG_0004.JPG"), foto("Olympus_C8080WZ.jpg"));
+    archiv.hinzu(QStringLiteral("2020/20200101/IMG_0005.JPG"), foto("Sony_HDR-HC3.jpg"));
+    TexportAuftrag a = archiv.auftrag(TexportModus::Brandel);
+    a.ueberschreiben = true;
+    const QString t = a.Zielverzeichnis();
+    QDir().mkpath(t);
+    kelDateiSchreiben(t + QStringLiteral("urlaub_02.jpg"), "frühere Kopie");
+    QCOMPARE(::chmod(QFile::encodeName(t + QStringLiteral("urlaub_02.jpg")).constData(), 0640), 0);
+    kelDateiSchreiben(t + QStringLiteral("urlaub_04.jpg"), "geschützt");
+    QVERIFY(QFile::setPermissions(t + QStringLiteral("urlaub_04.jpg"), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+
+    FakeUiServices ui;
+    QString text;
+    try {
+        Kopierlauf(a, ui, {}, {}, arbeiter);
+    } catch (const TkelFehler &f) {
+        text = f.text();
+    }
+    QVERIFY2(text.contains(QStringLiteral("urlaub_04.jpg\rist schreibgeschützt")), qPrintable(text));
+    QCOMPARE(dateienUnter(t), QStringList({ "urlaub_01.jpg", "urlaub_02.jpg", "urlaub_03.jpg", "urlaub_04.jpg" }));
+    for (int i = 0; i < 3; ++i) {
+        const QString ziel = t + QStringLiteral("urlaub_0%1.jpg").arg(i + 1);
+        QCOMPARE(kelDateiLesen(ziel), kelDateiLesen(archiv.liste.at(i).key));
+        QCOMPARE(Dateidatum(ziel), Dateidatum(archiv.liste.at(i).key));
+    }
+    struct stat s {};
+    QCOMPARE(::stat(QFile::encodeName(t + QStringLiteral("urlaub_02.jpg")).constData(), &s), 0);
+    QCOMPARE(int(s.st_mode & 07777), 0640);
+    QCOMPARE(kelDateiLesen(t + QStringLiteral("urlaub_04.jpg")), QByteArray("geschützt"));
+    QVERIFY(ui.clipboard.contains(QStringLiteral("urlaub_03.jpg")));
+    QVERIFY(!ui.clipboard.contains(QStringLiteral("urlaub_04.jpg")));
+    QCOMPARE(ui.beeps, 0);
 }
 
 void ExportTest::warteAufFenster(const std::function<void(Tam_Export &)> &handlung, Tam_Export &fenster)

@@ -17,12 +17,14 @@
 #include "framework/ke7_dir.h"
 #include "framework/ke7_error.h"
 #include "framework/ke7_fortschritt.h"
+#include "framework/ke7_kopierstapel.h"
 #include "framework/ke7_sys.h"
 #include "framework/ke7_textdatei.h"
 #include "framework/pex_ini.h"
 #include "imaging/ke7_grafik.h"
 #include "tests/common/fakeuiservices.h"
 #include "tests/common/kel_test.h"
+#include "transfer/alb_exportlauf.h"
 #include "transfer/alb_herunterladen.h"
 
 #include <QDirIterator>
@@ -102,6 +104,38 @@ void archivVorbereiten(const QString &o)
         QStringLiteral("20110101"), QStringLiteral("Neujahr")));
 }
 
+// Six small photos per variant, each target getting another photo in each variant.
+const char *const kStapelFotos[2][6] = {
+    { "Canon_40D.jpg", "Canon_DIGITAL_IXUS_400.jpg", "Fujifilm_FinePix6900ZOOM.jpg", "Kodak_CX7530.jpg",
+        "Nikon_COOLPIX_P1.jpg", "Nikon_D70.jpg" },
+    { "Olympus_C8080WZ.jpg", "PaintTool_sample.jpg", "Panasonic_DMC-FZ30.jpg", "Pentax_K10D.jpg",
+        "Ricoh_Caplio_RR330.jpg", "Sony_HDR-HC3.jpg" },
+};
+
+// Two days of three photos each, for the batch writers.
+QStringList stapelZiele(const QString &vorne)
+{
+    QStringList z;
+    for (int i = 0; i < 6; ++i)
+        z.append(vorne + QStringLiteral("2012/2012031%1/IMG_000%2.JPG").arg(i < 3 ? 5 : 6).arg(i + 1));
+    return z;
+}
+
+// The archive the batched export copies from: one per variant, the same relative names.
+void exportArchivVorbereiten(const QString &o)
+{
+    const QStringList relativ = stapelZiele(QString());
+    for (int v = 0; v < 2; ++v) {
+        for (int i = 0; i < 6; ++i) {
+            const QString pfad = o + QStringLiteral("/archiv%1/").arg(v) + relativ[i];
+            QVERIFY(QDir().mkpath(QFileInfo(pfad).path()));
+            QVERIFY(QFile::copy(foto(kStapelFotos[v][i]), pfad));
+            QVERIFY(QFile::setPermissions(pfad, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        }
+    }
+    QVERIFY(QDir().mkpath(o + QStringLiteral("/export")));
+}
+
 const QList<Schreibart> &schreibarten()
 {
     static const QList<Schreibart> arten = [] {
@@ -162,6 +196,43 @@ const QList<Schreibart> &schreibarten()
             ohneQuelle, [](const QString &o, int v) {
                 return DateiKopieren(foto(v ? "Samsung_Digimax_i50_MP3.jpg" : "Konica_Minolta_DiMAGE_Z3.jpg"),
                     o + QStringLiteral("/2012/20120315/IMG_0001.jpg"));
+            } });
+        a.append({ QStringLiteral("Kopierstapel"), stapelZiele(QString()),
+            [](const QString &o) {
+                for (const QString &z : stapelZiele(o + QLatin1Char('/')))
+                    QVERIFY(QDir().mkpath(QFileInfo(z).path()));
+            },
+            ohneQuelle,
+            [](const QString &o, int v) {
+                // Batches of two, so that kills find batches written, flushed and renamed.
+                TkelKopierStapel stapel(qint64(1) << 30, 2);
+                const QStringList ziele = stapelZiele(o + QLatin1Char('/'));
+                for (int i = 0; i < ziele.size(); ++i)
+                    stapel.Kopieren(foto(kStapelFotos[v][i]), ziele[i]);
+                stapel.Abschliessen();
+                return stapel.Eingesetzt() == ziele.size();
+            } });
+        a.append({ QStringLiteral("Kopierexport"),
+            [] {
+                QStringList z;
+                for (int i = 1; i <= 6; ++i)
+                    z.append(QStringLiteral("export/fest/IMG_000%1.JPG").arg(i));
+                return z;
+            }(),
+            exportArchivVorbereiten, ohneQuelle,
+            [](const QString &o, int v) {
+                TexportAuftrag auftrag;
+                auftrag.grundpfad = o + QStringLiteral("/archiv%1/").arg(v);
+                for (const QString &r : stapelZiele(QString()))
+                    auftrag.liste.append({ r, auftrag.grundpfad + r });
+                auftrag.modus = TexportModus::Originalname;
+                auftrag.zielordner = o + QStringLiteral("/export/");
+                auftrag.vorsilbe = QStringLiteral("fest");
+                auftrag.ueberschreiben = true;
+                auftrag.arbeitsdatum = QDate(2021, 6, 1);
+                FakeUiServices ui;
+                const TexportErgebnis e = Kopierlauf(auftrag, ui, {}, {}, 2);
+                return !e.angehalten && e.kopiert == 6;
             } });
         a.append({ QStringLiteral("JpegVerkleinern"), { QStringLiteral("web/bild.jpg") },
             [](const QString &o) { QVERIFY(QDir().mkpath(o + QStringLiteral("/web"))); }, ohneQuelle,

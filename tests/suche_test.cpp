@@ -715,6 +715,51 @@ private slots:
         QVERIFY(!meter.Aktiv());
     }
 
+    // A stop between days and a failed copy both keep every copy made before them, complete,
+    // and leave no temporary file; nothing after them is written.
+    void kopierenAbbruchUndFehlerBehaltenFruehere()
+    {
+        const QString b = m_tmp->path() + QStringLiteral("/Fest/");
+        for (const char *tagName : { "20190101", "20190102", "20190103" })
+            tag(b, QStringLiteral("2019/") + QLatin1String(tagName), album("Fest"), { QStringLiteral("a.jpg"), QStringLiteral("b.jpg") });
+        TkelSuchIndex index;
+        index.setMeldeintervall(0);
+        TkelFortschrittStumm meter;
+        index.OpenIndex(b, meter);
+        QVERIFY(index.Suchen(QStringLiteral("fest"), meter));
+        const auto quelle = [&](const QString &name) {
+            return b + QStringLiteral("2019/2019") + name.mid(5, 2) + name.mid(8, 2) + QLatin1Char('/')
+                + (name.mid(11, 2) == QLatin1String("00") ? QStringLiteral("a.jpg") : QStringLiteral("b.jpg"));
+        };
+
+        const QString abbruch = m_tmp->path() + QStringLiteral("/FestAbbruch/");
+        meter.abbrechenNach = meter.schritte + 2; // the second day's step
+        QCOMPARE(SuchtrefferKopieren(index, TkelSuchKopie::DatumNummer, abbruch, meter), 2);
+        QCOMPARE(dateienUnter(abbruch), QStringList({ "2019_01_01_00.jpg", "2019_01_01_01.jpg" }));
+        for (const QString &name : dateienUnter(abbruch))
+            QCOMPARE(kelDateiLesen(abbruch + name), kelDateiLesen(quelle(name)));
+
+        const QString fehler = m_tmp->path() + QStringLiteral("/FestFehler/");
+        QVERIFY(QDir().mkpath(fehler));
+        const QString geschuetzt = fehler + QStringLiteral("2019_01_02_01.jpg");
+        kelDateiSchreiben(geschuetzt, "älter und geschützt");
+        DateidatumSetzen(geschuetzt, QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
+        QVERIFY(QFile::setPermissions(geschuetzt, QFile::ReadOwner | QFile::ReadGroup));
+        meter.abbrechenNach = -1;
+        meter.setAbgebrochen(false);
+        QString text;
+        try {
+            SuchtrefferKopieren(index, TkelSuchKopie::DatumNummer, fehler, meter);
+        } catch (const TkelFehler &e) {
+            text = e.text();
+        }
+        QVERIFY2(text.contains(QStringLiteral("2019_01_02_01.jpg\rist schreibgeschützt")), qPrintable(text));
+        QCOMPARE(dateienUnter(fehler), QStringList({ "2019_01_01_00.jpg", "2019_01_01_01.jpg", "2019_01_02_00.jpg", "2019_01_02_01.jpg" }));
+        for (const QString &name : QStringList({ "2019_01_01_00.jpg", "2019_01_01_01.jpg", "2019_01_02_00.jpg" }))
+            QCOMPARE(kelDateiLesen(fehler + name), kelDateiLesen(quelle(name)));
+        QCOMPARE(kelDateiLesen(geschuetzt), QByteArray("älter und geschützt"));
+    }
+
     void titelMitSonderzeichenAlsOrdner()
     {
         const QString b = m_tmp->path() + QStringLiteral("/Oma/");

@@ -1,4 +1,5 @@
 #include "framework/ke7_error.h"
+#include "framework/ke7_kopierstapel.h"
 #include "framework/ke7_sys.h"
 #include "tests/common/fakeuiservices.h"
 #include "tests/common/kel_test.h"
@@ -8,6 +9,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -541,6 +543,171 @@ private slots:
             qPrintable(text));
         QCOMPARE(lesen(z), QByteArray("alter Inhalt"));
         QCOMPARE(eintraege(d), (QStringList { "gross.jpg", "ziel.jpg" }));
+    }
+
+    // ---- Copies in batches ----------------------------------------------------------------
+
+    void kopierStapel_data()
+    {
+        QTest::addColumn<int>("stapelDateien");
+        QTest::newRow("batches of 2") << 2;
+        QTest::newRow("one batch") << 64;
+    }
+
+    // Every copy arrives complete with its source's file time (two-second resolution); a
+    // replaced target keeps its mode bits, a new one gets the umask's; a name appears only when
+    // its batch is done, and no temporary file is left.
+    void kopierStapel()
+    {
+        QFETCH(int, stapelDateien);
+        QDir().mkdir(d + QLatin1String("a"));
+        QDir().mkdir(d + QLatin1String("b"));
+        QStringList quellen, ziele;
+        for (int i = 0; i < 5; ++i) {
+            quellen.append(d + QStringLiteral("q%1.jpg").arg(i));
+            schreiben(quellen.last(), QByteArray(1000 * (i + 1) + 3, char('a' + i)));
+            zeitSetzen(quellen.last(), zeit(QStringLiteral("15.03.2012 12:34:5%1.800").arg(i)));
+            ziele.append(d + (i % 2 ? QLatin1String("b/") : QLatin1String("a/")) + QStringLiteral("Bild #%1 Ä.jpg").arg(i));
+        }
+        schreiben(ziele[1], "alt");
+        QCOMPARE(::chmod(QFile::encodeName(ziele[1]).constData(), 0640), 0);
+        const mode_t maske = ::umask(022);
+        ::umask(maske);
+
+        TkelKopierStapel stapel(qint64(1) << 30, stapelDateien);
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(stapel.Kopieren(quellen[i], ziele[i]));
+        QCOMPARE(stapel.Hinzugefuegt(), 5);
+        QVERIFY(stapel.Eingesetzt() < 5);
+        QVERIFY(!QFileInfo::exists(ziele[4]));
+        stapel.Abschliessen();
+        QCOMPARE(stapel.Eingesetzt(), 5);
+
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(lesen(ziele[i]), lesen(quellen[i]));
+            QCOMPARE(QFileInfo(ziele[i]).lastModified(), zeit(QStringLiteral("15.03.2012 12:34:5%1.000").arg(i - i % 2)));
+            struct stat s {};
+            QCOMPARE(::stat(QFile::encodeName(ziele[i]).constData(), &s), 0);
+            QCOMPARE(int(s.st_mode & 07777), i == 1 ? 0640 : int(0666 & ~maske));
+        }
+        QCOMPARE(eintraege(d + QLatin1String("a")), (QStringList { "Bild #0 Ä.jpg", "Bild #2 Ä.jpg", "Bild #4 Ä.jpg" }));
+        QCOMPARE(eintraege(d + QLatin1String("b")), (QStringList { "Bild #1 Ä.jpg", "Bild #3 Ä.jpg" }));
+    }
+
+    void kopierStapelFehler_data()
+    {
+        QTest::addColumn<int>("stapelDateien");
+        QTest::addColumn<QString>("fehler");
+        QTest::addColumn<QString>("textAnfang");
+        for (const int stapelDateien : { 2, 64 }) {
+            const QString name = QStringLiteral("batches of %1, ").arg(stapelDateien);
+            QTest::newRow(qPrintable(name + QStringLiteral("read-only target")))
+                << stapelDateien << QStringLiteral("nurlesen") << QStringLiteral("Die Datei\r%1z3.jpg\rist schreibgeschützt");
+            QTest::newRow(qPrintable(name + QStringLiteral("disk full")))
+                << stapelDateien << QStringLiteral("voll")
+                << QStringLiteral("Die Datei\r%1z3.jpg\rkann nicht geschrieben werden.\rDie Datei ist zu groß.");
+        }
+        // Made while the batch waits for its flush: the rename fails.
+        QTest::newRow("folder in the target's place")
+            << 64 << QStringLiteral("ordner") << QStringLiteral("Die Datei\r%1z3.jpg\rkann nicht geschrieben werden.");
+    }
+
+    // The fourth of six copies fails: the three before it get their names complete, the old
+    // target stays, the copies after it never appear, and no temporary file is left.
+    void kopierStapelFehler()
+    {
+        QFETCH(int, stapelDateien);
+        QFETCH(QString, fehler);
+        QFETCH(QString, textAnfang);
+        const QString z = d + QLatin1String("z/");
+        QDir().mkdir(z);
+        QStringList quellen;
+        for (int i = 0; i < 6; ++i) {
+            quellen.append(d + QStringLiteral("q%1.jpg").arg(i));
+            schreiben(quellen.last(), QByteArray(i == 3 ? 200 * 1024 : 1000 + i, char('a' + i)));
+        }
+        QStringList erwartet = { "z0.jpg", "z1.jpg", "z2.jpg" };
+        if (fehler == QLatin1String("nurlesen")) {
+            schreiben(z + QLatin1String("z3.jpg"), "geschützt");
+            schreibschutz(z + QLatin1String("z3.jpg"));
+            erwartet.append(QStringLiteral("z3.jpg"));
+        } else if (fehler == QLatin1String("ordner")) {
+            erwartet.append(QStringLiteral("z3.jpg"));
+        }
+
+        const auto alterHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit alt {};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &alt), 0);
+        if (fehler == QLatin1String("voll")) {
+            rlimit eng = alt;
+            eng.rlim_cur = 64 * 1024;
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &eng), 0);
+        }
+        QString text;
+        TkelKopierStapel stapel(qint64(1) << 30, stapelDateien);
+        try {
+            for (int i = 0; i < 6; ++i)
+                stapel.Kopieren(quellen[i], z + QStringLiteral("z%1.jpg").arg(i));
+            if (fehler == QLatin1String("ordner"))
+                QDir().mkdir(z + QLatin1String("z3.jpg"));
+            stapel.Abschliessen();
+        } catch (const TkelFehler &e) {
+            text = e.text();
+        }
+        setrlimit(RLIMIT_FSIZE, &alt);
+        std::signal(SIGXFSZ, alterHandler);
+
+        QVERIFY2(text.startsWith(QString(textAnfang).replace(QLatin1String("%1"), z)), qPrintable(text));
+        QCOMPARE(stapel.Eingesetzt(), 3);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(lesen(z + QStringLiteral("z%1.jpg").arg(i)), lesen(quellen[i]));
+        if (fehler == QLatin1String("nurlesen"))
+            QCOMPARE(lesen(z + QLatin1String("z3.jpg")), QByteArray("geschützt"));
+        QCOMPARE(eintraege(z), erwartet);
+    }
+
+    // Copies to a target that waits in the batch compare with the copy before them, as one
+    // copy at a time would.
+    void kopierStapelGleichesZiel()
+    {
+        const QString z = d + QStringLiteral("gleich/z.jpg");
+        QDir().mkdir(QFileInfo(z).path());
+        const QStringList quellen = { d + QLatin1String("alt.jpg"), d + QLatin1String("neu.jpg"),
+            d + QLatin1String("mittel.jpg") };
+        const QStringList zeiten = { "01.01.2012 10:00:00.000", "01.01.2014 10:00:00.000", "01.01.2013 10:00:00.000" };
+        for (int i = 0; i < 3; ++i) {
+            schreiben(quellen[i], QFileInfo(quellen[i]).fileName().toLatin1());
+            zeitSetzen(quellen[i], zeit(zeiten[i]));
+        }
+        TkelKopierStapel stapel;
+        QVERIFY(stapel.KopierenWennNeuer(quellen[0], z));
+        QVERIFY(stapel.KopierenWennNeuer(quellen[1], z));
+        QVERIFY(!stapel.KopierenWennNeuer(quellen[2], z));
+        QVERIFY(!stapel.KopierenWennFehlt(quellen[2], z, false));
+        stapel.Abschliessen();
+        QCOMPARE(lesen(z), QByteArray("neu.jpg"));
+        QCOMPARE(stapel.Eingesetzt(), 2);
+        QCOMPARE(eintraege(QFileInfo(z).path()), QStringList { "z.jpg" });
+    }
+
+    // A batch given up (a run ended by something else) leaves no temporary file and every old
+    // target as it was.
+    void kopierStapelVerworfen()
+    {
+        schreiben(d + QLatin1String("q.jpg"), "neu");
+        schreiben(d + QLatin1String("alt.jpg"), "alt");
+        for (const bool ausdruecklich : { false, true }) {
+            {
+                TkelKopierStapel stapel;
+                QVERIFY(stapel.Kopieren(d + QLatin1String("q.jpg"), d + QLatin1String("neu.jpg")));
+                QVERIFY(stapel.Kopieren(d + QLatin1String("q.jpg"), d + QLatin1String("alt.jpg")));
+                if (ausdruecklich)
+                    stapel.Verwerfen();
+                QCOMPARE(stapel.Eingesetzt(), 0);
+            }
+            QCOMPARE(eintraege(d), (QStringList { "alt.jpg", "q.jpg" }));
+            QCOMPARE(lesen(d + QLatin1String("alt.jpg")), QByteArray("alt"));
+        }
     }
 
     void kopierenWennFehlt()

@@ -4,18 +4,22 @@
 #include "archive/alb_tools.h"
 #include "framework/ke7_date.h"
 #include "framework/ke7_error.h"
+#include "framework/ke7_kopierstapel.h"
 #include "framework/ke7_str.h"
 #include "framework/ke7_sys.h"
 #include "framework/ke7_uiservices.h"
 #include "imaging/ke7_grafik.h"
 
 #include <QFileInfo>
-#include <QFuture>
 #include <QSet>
-#include <QThreadPool>
-#include <QtConcurrent>
 
+#include <condition_variable>
 #include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -85,12 +89,80 @@ private:
     QSet<QString> m_vergeben;
 };
 
+// What the copying thread did with one entry.
 struct Kopie
 {
+    int eintrag = 0;
     QString quelle;
     bool fehlt = false;
-    bool kopiert = false;
+    bool behalten = false;
     std::exception_ptr fehler;
+    int eingesetzt = 0; // copies with their names when it failed
+};
+
+// The copying thread of a run: the jobs run one after the other, in the order given, each
+// result kept until it is fetched. (A pool's futures are no fit: a thread that waits for one
+// may run that job itself, beside the pool's thread and out of order.)
+class Kopierfaden
+{
+public:
+    Kopierfaden()
+        : m_faden([this] { laufen(); })
+    {
+    }
+    // Jobs not yet begun are dropped; the running one is finished.
+    ~Kopierfaden()
+    {
+        {
+            std::lock_guard<std::mutex> sperre(m_sperre);
+            m_auftraege.clear();
+            m_ende = true;
+        }
+        m_signal.notify_all();
+        m_faden.join();
+    }
+    void dazu(std::function<Kopie()> auftrag)
+    {
+        {
+            std::lock_guard<std::mutex> sperre(m_sperre);
+            m_auftraege.push_back(std::move(auftrag));
+        }
+        m_signal.notify_all();
+    }
+    // The result of the oldest job not yet fetched; waits for it.
+    Kopie naechstes()
+    {
+        std::unique_lock<std::mutex> sperre(m_sperre);
+        m_signal.wait(sperre, [this] { return !m_fertig.empty(); });
+        Kopie k = std::move(m_fertig.front());
+        m_fertig.pop_front();
+        return k;
+    }
+
+private:
+    void laufen()
+    {
+        std::unique_lock<std::mutex> sperre(m_sperre);
+        for (;;) {
+            m_signal.wait(sperre, [this] { return !m_auftraege.empty() || m_ende; });
+            if (m_auftraege.empty())
+                return;
+            std::function<Kopie()> auftrag = std::move(m_auftraege.front());
+            m_auftraege.pop_front();
+            sperre.unlock();
+            Kopie k = auftrag();
+            sperre.lock();
+            m_fertig.push_back(std::move(k));
+            m_signal.notify_all();
+        }
+    }
+
+    std::mutex m_sperre;
+    std::condition_variable m_signal;
+    std::deque<std::function<Kopie()>> m_auftraege;
+    std::deque<Kopie> m_fertig;
+    bool m_ende = false;
+    std::thread m_faden;
 };
 
 } // namespace
@@ -177,13 +249,21 @@ TexportErgebnis Kopierlauf(const TexportAuftrag &auftrag, TkelUiServices &ui,
     const std::function<void(int erledigt)> &schritt, const std::function<bool()> &abbrechen, int arbeiter)
 {
     TexportErgebnis ergebnis;
-    QThreadPool pool;
-    pool.setMaxThreadCount(std::max(1, arbeiter));
-    // Enough copies queued to keep the workers busy while a title card is drawn, few enough
-    // that the progress follows the copies closely.
-    const size_t vorrat = size_t(std::max(1, arbeiter)) * 2;
+    // The batch and what goes with it are touched by one thread at a time: the copying thread
+    // while copies are queued, this thread before and after.
+    TkelKopierStapel stapel;
+    std::vector<int> eintragDerKopie; // the list entry of each copy handed to the batch
+    bool kopierfehler = false; // a copy failed: the copies queued after it are not made
+    // One copying thread: a second one flushing beside it makes each flush wait for the other's
+    // data. This thread names the targets and draws the title cards meanwhile.
+    std::optional<Kopierfaden> faden;
+    if (arbeiter >= 2)
+        faden.emplace();
+    // Enough copies queued to keep the copying thread busy while a title card is drawn, few
+    // enough that the progress follows the copies closely.
+    constexpr size_t vorrat = 4;
+    size_t laufend = 0;
 
-    std::deque<QFuture<Kopie>> laufend;
     std::exception_ptr fehler;
     int fehlerBei = -1;
     QStringList zeilen; // clipboard lines per entry
@@ -191,33 +271,66 @@ TexportErgebnis Kopierlauf(const TexportAuftrag &auftrag, TkelUiServices &ui,
     QSet<QString> kartenordner; // day folders whose card this run has dealt with
     QString ersterUmbenannter;
 
-    const auto eineFertig = [&] {
-        QFuture<Kopie> f = laufend.front();
-        laufend.pop_front();
-        const Kopie k = f.result();
-        const int index = ergebnis.erledigt;
-        if (k.fehler) {
-            if (!fehler) {
-                fehler = k.fehler;
-                fehlerBei = index;
+    // The batch puts its copies in place in order: the first copy without its name is the one
+    // that failed, and no entry after it counts as dealt with.
+    const auto fehlerEintrag = [&](int eingesetzt, int eintrag) {
+        return eingesetzt < int(eintragDerKopie.size()) ? eintragDerKopie[size_t(eingesetzt)] : eintrag;
+    };
+    const auto kopieren = [&stapel, &eintragDerKopie, &kopierfehler](
+                              int eintrag, const QString &quelle, const QString &ziel, bool ueberschreiben) {
+        Kopie k;
+        k.eintrag = eintrag;
+        k.quelle = quelle;
+        if (kopierfehler)
+            return k;
+        try {
+            k.fehlt = !QFileInfo(quelle).isFile();
+            if (!k.fehlt) {
+                if (stapel.KopierenWennFehlt(quelle, ziel, ueberschreiben))
+                    eintragDerKopie.push_back(eintrag);
+                else
+                    k.behalten = true;
             }
-            return;
+        } catch (...) {
+            k.fehler = std::current_exception();
+            k.eingesetzt = stapel.Eingesetzt();
+            kopierfehler = true;
         }
+        return k;
+    };
+    const auto auswerten = [&](const Kopie &k) {
         if (fehler)
             return;
-        if (k.kopiert)
-            ++ergebnis.kopiert;
-        else if (k.fehlt)
+        if (k.fehler) {
+            fehler = k.fehler;
+            fehlerBei = fehlerEintrag(k.eingesetzt, k.eintrag);
+            return;
+        }
+        if (k.fehlt)
             ergebnis.fehlend.append(k.quelle);
-        else
+        else if (k.behalten)
             ++ergebnis.behalten;
         ++ergebnis.erledigt;
         if (schritt)
             schritt(ergebnis.erledigt);
     };
+    const auto eineFertig = [&] {
+        --laufend;
+        auswerten(faden->naechstes());
+    };
     const auto allesAbwarten = [&] {
-        while (!laufend.empty())
+        while (laufend > 0)
             eineFertig();
+    };
+    // Every copy queued before gets its name; a failure there is earlier than any other.
+    const auto abschliessen = [&] {
+        allesAbwarten();
+        try {
+            stapel.Abschliessen();
+        } catch (...) {
+            fehler = std::current_exception();
+            fehlerBei = fehlerEintrag(stapel.Eingesetzt(), ergebnis.erledigt);
+        }
     };
 
     try {
@@ -266,32 +379,30 @@ TexportErgebnis Kopierlauf(const TexportAuftrag &auftrag, TkelUiServices &ui,
             }
             zeilen.append(Zwischenablagezeilen(auftrag, i));
             const bool ueberschreiben = auftrag.ueberschreiben;
-            laufend.push_back(QtConcurrent::run(&pool, [quelle, ziel, ueberschreiben] {
-                Kopie k;
-                k.quelle = quelle;
-                try {
-                    k.fehlt = !QFileInfo(quelle).isFile();
-                    k.kopiert = !k.fehlt && KopierenWennFehlt(quelle, ziel, ueberschreiben);
-                } catch (...) {
-                    k.fehler = std::current_exception();
-                }
-                return k;
-            }));
-            while (laufend.size() >= vorrat)
+            if (!faden) {
+                auswerten(kopieren(int(i), quelle, ziel, ueberschreiben));
+                continue;
+            }
+            faden->dazu([kopieren, i, quelle, ziel, ueberschreiben] {
+                return kopieren(int(i), quelle, ziel, ueberschreiben);
+            });
+            ++laufend;
+            while (laufend >= vorrat)
                 eineFertig();
         }
-        allesAbwarten();
     } catch (...) {
-        // A title card failed: the copies in progress are completed before the error is shown.
-        allesAbwarten();
+        // A title card failed: the copies of the entries before it still get their names.
+        abschliessen();
         if (!fehler) {
             fehler = std::current_exception();
             fehlerBei = ergebnis.erledigt;
         }
     }
+    abschliessen();
+    ergebnis.kopiert = stapel.Eingesetzt();
 
     // The clipboard names only photos that were dealt with.
-    const int fertig = fehler ? fehlerBei : ergebnis.erledigt;
+    const int fertig = fehler ? std::min(fehlerBei, ergebnis.erledigt) : ergebnis.erledigt;
     for (int i = 0; i < fertig && i < zeilen.size(); ++i)
         ergebnis.zwischenablage += zeilen.at(i);
     if (!ergebnis.zwischenablage.isEmpty())

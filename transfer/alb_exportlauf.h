@@ -89,12 +89,16 @@ struct TexportErgebnis
 // gets a card of another name. Targets from earlier runs are left alone unless
 // `ueberschreiben` is on, so a second run maps every entry to the same name again.
 //
-// Copies run on `arbeiter` threads while this thread writes the title cards; `schritt`
-// (called on this thread, in list order) reports each entry dealt with and lets window
-// events run; `abbrechen` is polled between entries. At the end the clipboard text of the
-// entries dealt with is put on the clipboard (also after a stop), then the beep sounds
-// (not after a stop). A failed copy or title card (TkelFehler) ends the run after the copies
-// in progress are complete; nothing is left half-written.
+// The copies are durable and made in batches (TkelKopierStapel) by one thread: with
+// `arbeiter` of 2 or more a thread of the run's own, while this thread names the targets and
+// draws the title cards; else this thread. `schritt` (called on this thread, in list order)
+// reports each entry dealt with (its copy written) and lets window events run; `abbrechen` is
+// polled between entries, and a stop still puts every copy written before it in place, so
+// `kopiert` and `erledigt` count what is on the disk. At the end the clipboard text of the
+// entries dealt with is put on the clipboard (also after a stop), then the beep sounds (not
+// after a stop). A failed copy or title card (TkelFehler) ends the run: the copies of the
+// entries before it get their names, those after it are dropped, nothing is left
+// half-written and the clipboard names only the entries before it.
 TexportErgebnis Kopierlauf(const TexportAuftrag &auftrag, TkelUiServices &ui,
     const std::function<void(int erledigt)> &schritt = {}, const std::function<bool()> &abbrechen = {},
     int arbeiter = 2);
