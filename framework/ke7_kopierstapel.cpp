@@ -22,15 +22,7 @@ QString mitGrund(const QString &text, const QString &grund)
     return grund.isEmpty() ? text : text + QLatin1Char('\r') + grund;
 }
 
-// Write-back is started every few megabytes, so that a large file is on its way to the disk
-// while it is still being copied and the flush at the end of the batch finds little left.
-constexpr qint64 kRueckschreibSchritt = qint64(8) << 20;
-
-void rueckschreibenStarten(int fd, qint64 von, qint64 bis)
-{
-    if (fd >= 0 && bis > von)
-        (void)::sync_file_range(fd, von, bis - von, SYNC_FILE_RANGE_WRITE);
-}
+constexpr qint64 kKopierSchritt = qint64(8) << 20;
 
 } // namespace
 
@@ -71,25 +63,19 @@ std::unique_ptr<TkelAtomarDatei> KopieSchreiben(
     if (!temp->oeffnen())
         throw zielFehler();
 
-    const bool rueckschreiben = sicherung != TkelAtomarDatei::Sicherung::NurAtomar;
+    // No write-back is started here: the kernel's own write-back and the flush of the batch
+    // on its own thread keep the disk busy, and a start per file made the copying wait for
+    // the disk's queue (1.5x the time of a durable cp for 7.7 GB).
     qint64 geschrieben = 0;
-    qint64 gestartet = 0;
-    const auto weiter = [&](qint64 n) {
-        geschrieben += n;
-        if (rueckschreiben && geschrieben - gestartet >= kRueckschreibSchritt) {
-            rueckschreibenStarten(temp->deskriptor(), gestartet, geschrieben);
-            gestartet = geschrieben;
-        }
-    };
     // The kernel copies from page cache to page cache, without the two trips through this
     // process's memory that read() and write() cost (a third of the time of a copy from a warm
     // cache). File systems that cannot (another kind of file system, old kernels) refuse the
     // first call, and the copy is made by reading and writing.
     bool imKern = true;
     for (;;) {
-        const ssize_t n = ::copy_file_range(q.handle(), nullptr, temp->deskriptor(), nullptr, size_t(kRueckschreibSchritt), 0);
+        const ssize_t n = ::copy_file_range(q.handle(), nullptr, temp->deskriptor(), nullptr, size_t(kKopierSchritt), 0);
         if (n > 0) {
-            weiter(n);
+            geschrieben += n;
             continue;
         }
         if (n == 0) {
@@ -117,12 +103,10 @@ std::unique_ptr<TkelAtomarDatei> KopieSchreiben(
                 break;
             if (!temp->schreiben(puffer.get(), n))
                 throw KopieNichtGeschrieben(ziel, temp->fehler());
-            weiter(n);
+            geschrieben += n;
         }
     }
     temp->zeitSetzen(ZweiSekundenZeit(qi.lastModified()));
-    if (rueckschreiben)
-        rueckschreibenStarten(temp->deskriptor(), gestartet, geschrieben);
     return temp;
 }
 
@@ -136,7 +120,8 @@ void TkelKopierStapel::zielFrei(const QString &ziel)
 {
     // A second copy to a target of the batch must see the first one in place (and must not
     // race it for the name).
-    if (m_ausstehend.contains(QDir::cleanPath(QFileInfo(ziel).absoluteFilePath())))
+    const QString z = QDir::cleanPath(QFileInfo(ziel).absoluteFilePath());
+    if (m_ausstehend.contains(z) || (m_flug && m_flug->ziele.contains(z)))
         Abschliessen();
 }
 
@@ -160,7 +145,7 @@ bool TkelKopierStapel::Kopieren(const QString &quelle, const QString &ziel)
     m_ausstehend.insert(QDir::cleanPath(QFileInfo(ziel).absoluteFilePath()));
     ++m_hinzugefuegt;
     if (m_offenBytes >= m_stapelBytes || int(m_offen.size()) >= m_stapelDateien)
-        sichernUndEinsetzen();
+        sichernUndEinsetzen(true);
     return true;
 }
 
@@ -184,38 +169,69 @@ bool TkelKopierStapel::KopierenWennNeuer(const QString &quelle, const QString &z
     return Kopieren(quelle, ziel);
 }
 
-void TkelKopierStapel::sichernUndEinsetzen()
+void TkelKopierStapel::fliegen(Flug &flug, std::atomic<int> &eingesetzt)
 {
-    std::vector<Kopie> stapel = std::move(m_offen);
-    m_offen.clear();
-    m_offenBytes = 0;
-    m_ausstehend.clear();
-    std::exception_ptr fehler;
-    // The write-back of every file runs already; the first flush waits for the data and its
+    std::vector<Kopie> &stapel = flug.stapel;
+    // Write-back of the whole batch at once: the first flush waits for the data, and its
     // journal commit takes the others along, so the later ones find little left to do.
+    for (Kopie &k : stapel)
+        (void)::sync_file_range(k.datei->deskriptor(), 0, 0, SYNC_FILE_RANGE_WRITE);
     size_t gesichert = 0;
     for (; gesichert < stapel.size(); ++gesichert) {
         Kopie &k = stapel[gesichert];
         if (!k.datei->sichern()) {
-            fehler = std::make_exception_ptr(KopieNichtGeschrieben(k.ziel, k.datei->fehler()));
+            flug.fehler = std::make_exception_ptr(KopieNichtGeschrieben(k.ziel, k.datei->fehler()));
             break;
         }
     }
-    size_t eingesetzt = 0;
-    for (; eingesetzt < gesichert; ++eingesetzt) {
-        Kopie &k = stapel[eingesetzt];
+    for (size_t i = 0; i < gesichert; ++i) {
+        Kopie &k = stapel[i];
         if (!k.datei->einsetzen()) {
             // Earlier in the order than a failed flush.
-            fehler = std::make_exception_ptr(KopieNichtGeschrieben(k.ziel, k.datei->fehler()));
+            flug.fehler = std::make_exception_ptr(KopieNichtGeschrieben(k.ziel, k.datei->fehler()));
             break;
         }
-        m_ordner.insert(QFileInfo(k.datei->ziel()).absolutePath());
+        flug.ordner.insert(QFileInfo(k.datei->ziel()).absolutePath());
+        ++eingesetzt;
     }
-    m_eingesetzt += int(eingesetzt);
     // From the failed one on nothing takes a name: their temporary files go.
     stapel.clear();
-    if (fehler)
-        std::rethrow_exception(fehler);
+}
+
+void TkelKopierStapel::abwarten()
+{
+    if (!m_flug)
+        return;
+    const std::unique_ptr<Flug> flug = std::move(m_flug);
+    if (flug->faden.joinable())
+        flug->faden.join();
+    m_ordner.unite(flug->ordner);
+    if (flug->fehler) {
+        // Every copy written after the failed one comes later in the order: none gets a name.
+        Verwerfen();
+        std::rethrow_exception(flug->fehler);
+    }
+}
+
+void TkelKopierStapel::sichernUndEinsetzen(bool imHintergrund)
+{
+    abwarten();
+    if (m_offen.empty())
+        return;
+    auto flug = std::make_unique<Flug>();
+    flug->stapel = std::move(m_offen);
+    flug->ziele = std::move(m_ausstehend);
+    m_offen.clear();
+    m_offenBytes = 0;
+    m_ausstehend.clear();
+    Flug *f = flug.get();
+    if (imHintergrund) {
+        std::atomic<int> *eingesetzt = &m_eingesetzt;
+        f->faden = std::thread([f, eingesetzt] { fliegen(*f, *eingesetzt); });
+    } else {
+        fliegen(*f, m_eingesetzt);
+    }
+    m_flug = std::move(flug);
 }
 
 void TkelKopierStapel::ordnerSichern()
@@ -227,13 +243,18 @@ void TkelKopierStapel::ordnerSichern()
 
 TkelKopierStapel::~TkelKopierStapel()
 {
+    try {
+        abwarten();
+    } catch (...) {
+    }
     ordnerSichern();
 }
 
 void TkelKopierStapel::Abschliessen()
 {
     try {
-        sichernUndEinsetzen();
+        sichernUndEinsetzen(false);
+        abwarten();
     } catch (...) {
         ordnerSichern();
         throw;
@@ -246,4 +267,9 @@ void TkelKopierStapel::Verwerfen()
     m_offen.clear();
     m_offenBytes = 0;
     m_ausstehend.clear();
+    // The batch on its way is complete: it keeps going and gets its names.
+    try {
+        abwarten();
+    } catch (...) {
+    }
 }

@@ -6,19 +6,22 @@
 #include <QSet>
 #include <QString>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 // Durable copies made many at a time (copy export, the search window's copies).
 //
 // A durable copy flushed on its own costs one journal commit. Here every copy goes to its
 // hidden temporary file as DateiKopieren writes it (same checks, mode bits, owner, file time
-// and German errors), its write-back is started at once and the file is kept open. When the
-// batch is full (by bytes or by files) or at Abschliessen(), every file of the batch is
-// flushed (the write-back of all of them already runs, so their commits coalesce), then each
-// is renamed to its target. Each folder touched is flushed once, at Abschliessen(): every
-// forced journal commit also waits for whatever else the file system has to write, so a batch
-// costs one, and the renames of a batch mostly ride along with the next batch's commit.
+// and German errors) and the file is kept open. A full batch (by bytes or by files) goes on
+// its way to the disk on a thread of its own while the next one is written: write-back of all
+// its files is started at once, each is flushed (the first flush waits for the data and its
+// journal commit takes the others along), then each is renamed to its target. The next full
+// batch waits for the one before, so at most two batches are held dirty. The last batch is
+// flushed on the caller's thread at Abschliessen(), and each folder touched is flushed once
+// there: the renames of a batch mostly ride along with the next batch's commit.
 //
 // A name still appears only for a complete, flushed copy. The copies are put in place in the
 // order they were added: when one fails (while it is written, flushed or renamed), every copy
@@ -27,9 +30,7 @@
 // from Abschliessen(). So a run that stops at its first error leaves exactly the copies before
 // that error, as copying one at a time did.
 //
-// All of it runs on the caller's thread. A second thread that flushes one batch while the
-// next is written measured faster for 1.5 GB but 1.2x slower for 7.7 GB: each flush then also
-// waits for the disk cache behind the other batch's data.
+// The object is used by one thread at a time; only Eingesetzt() may be asked from another.
 class TkelKopierStapel
 {
 public:
@@ -39,7 +40,8 @@ public:
     static constexpr int kStapelDateien = 64;
 
     explicit TkelKopierStapel(qint64 stapelBytes = kStapelBytes, int stapelDateien = kStapelDateien);
-    // Drops every copy that has no name yet; the folders of those that have are flushed.
+    // Drops every copy not handed on yet; the batch on its way gets its names, and the folders
+    // of renamed copies are flushed.
     ~TkelKopierStapel();
     TkelKopierStapel(const TkelKopierStapel &) = delete;
     TkelKopierStapel &operator=(const TkelKopierStapel &) = delete;
@@ -54,12 +56,12 @@ public:
 
     // Every copy added gets its name, and the names are on the disk; throws the first failure.
     void Abschliessen();
-    // Drops every copy that has no name yet.
+    // Drops every copy not handed on yet; the batch on its way (complete copies) gets its names.
     void Verwerfen();
 
     // Copies added so far, and those of them that have their names: always the first ones added.
     int Hinzugefuegt() const { return m_hinzugefuegt; }
-    int Eingesetzt() const { return m_eingesetzt; }
+    int Eingesetzt() const { return m_eingesetzt.load(); }
 
 private:
     struct Kopie
@@ -68,9 +70,23 @@ private:
         QString ziel; // as the caller named it, for the messages
     };
 
+    // A full batch on its way to the disk while the next one is written.
+    struct Flug
+    {
+        std::vector<Kopie> stapel;
+        QSet<QString> ziele;
+        QSet<QString> ordner; // folders of its renamed copies
+        std::exception_ptr fehler;
+        std::thread faden;
+    };
+
     void zielFrei(const QString &ziel);
-    void sichernUndEinsetzen();
+    // Hands the open copies on as the batch on its way, after waiting for the one before; on
+    // its own thread, or at once on this one.
+    void sichernUndEinsetzen(bool imHintergrund);
+    void abwarten();
     void ordnerSichern();
+    static void fliegen(Flug &flug, std::atomic<int> &eingesetzt);
 
     const qint64 m_stapelBytes;
     const int m_stapelDateien;
@@ -78,8 +94,9 @@ private:
     qint64 m_offenBytes = 0;
     QSet<QString> m_ausstehend; // their targets
     QSet<QString> m_ordner; // folders of renamed copies, not flushed yet
+    std::unique_ptr<Flug> m_flug;
     int m_hinzugefuegt = 0;
-    int m_eingesetzt = 0;
+    std::atomic<int> m_eingesetzt { 0 };
 };
 
 // One copy written to its hidden temporary file beside `ziel` with the source's file time
