@@ -380,20 +380,18 @@ bool DateiKopieren(const QString &quelle, const QString &ziel, bool nurAtomar)
 
 bool KopierenWennFehlt(const QString &quelle, const QString &ziel, bool ueberschreiben)
 {
-    if (!ueberschreiben && DateiVorhanden(ziel, nullptr))
-        return false;
-    return DateiKopieren(quelle, ziel);
+    TkelKopierStapel stapel;
+    const bool kopiert = stapel.KopierenWennFehlt(quelle, ziel, ueberschreiben);
+    stapel.Abschliessen();
+    return kopiert;
 }
 
 bool KopierenWennNeuer(const QString &quelle, const QString &ziel)
 {
-    const QDateTime q = Dateidatum(quelle);
-    if (!q.isValid())
-        return false;
-    const QDateTime z = Dateidatum(ziel);
-    if (z.isValid() && q <= z)
-        return false;
-    return DateiKopieren(quelle, ziel);
+    TkelKopierStapel stapel;
+    const bool kopiert = stapel.KopierenWennNeuer(quelle, ziel);
+    stapel.Abschliessen();
+    return kopiert;
 }
 
 bool QuelleNeuer(const QString &quelle, const QString &ziel)
