@@ -88,32 +88,44 @@ public:
                 m_frei.erase(bester);
                 return block + kKopf;
             }
+            // The new block comes back to the pool one day and pushes the oldest free ones
+            // out then; unmapped now, their pages (long faulted in) serve the new block.
+            std::vector<bool> keiner(m_frei.size(), false);
+            platzMachen(kartenLaenge(groesse + kKopf), keiner);
         }
         uchar *block = anlegen(groesse + kKopf);
         return block ? block + kKopf : nullptr;
     }
 
-    // Maps a block for a picture of groesse bytes ahead of its decode and keeps it free,
-    // unless a free block fits already (or the block would be small). Returns the new
-    // mapping, whose pages the caller may fault in, or {nullptr, 0}.
-    std::pair<uchar *, size_t> vorhalten(size_t groesse)
+    // Maps blocks for pictures of the given sizes ahead of their decodes and keeps them free;
+    // a free block already there serves one of them (small blocks are left to malloc). Returns
+    // the new mappings, whose pages the caller may fault in.
+    std::vector<std::pair<uchar *, size_t>> vorhalten(const std::vector<size_t> &bedarf)
     {
-        if (groesse + kKopf < kSeite)
-            return { nullptr, 0 };
+        std::vector<std::pair<uchar *, size_t>> neu;
         std::lock_guard<std::mutex> sperre(m_mutex);
-        for (uchar *block : m_frei)
-            if (passt(kopf(block)->kapazitaet, groesse))
-                return { nullptr, 0 };
-        uchar *block = anlegen(groesse + kKopf);
-        if (!block)
-            return { nullptr, 0 };
-        if (m_freiBytes + kopf(block)->laenge > kMaxFrei) {
-            ::munmap(block, kopf(block)->laenge);
-            return { nullptr, 0 };
+        std::vector<bool> vergeben(m_frei.size(), false);
+        for (const size_t groesse : bedarf) {
+            if (groesse + kKopf < kSeite)
+                continue;
+            bool frei = false;
+            for (size_t i = 0; i < m_frei.size() && !frei; ++i)
+                if (!vergeben[i] && passt(kopf(m_frei[i])->kapazitaet, groesse))
+                    vergeben[i] = frei = true;
+            if (frei)
+                continue;
+            // Free blocks of other sizes (photos of another camera) make way, the oldest first.
+            if (!platzMachen(kartenLaenge(groesse + kKopf), vergeben))
+                break;
+            uchar *block = anlegen(groesse + kKopf);
+            if (!block)
+                break;
+            m_frei.push_back(block);
+            vergeben.push_back(true);
+            m_freiBytes += kopf(block)->laenge;
+            neu.emplace_back(block, kopf(block)->laenge);
         }
-        m_frei.push_back(block);
-        m_freiBytes += kopf(block)->laenge;
-        return { block, kopf(block)->laenge };
+        return neu;
     }
 
     // Faults in the pages of a mapping made by vorhalten(), from its end backwards: a decode
@@ -163,9 +175,39 @@ private:
     static constexpr size_t kSeite = 2u * 1024 * 1024;
     static constexpr size_t kMaxFrei = 64u * 1024 * 1024;
 
-    static Kopf *kopf(uchar *block) { return reinterpret_cast<Kopf *>(block); }
+    static Kopf *kopf(uchar *block)
+    {
+        return reinterpret_cast<Kopf *>(block);
+    }
+    // The length anlegen() maps for gesamt bytes (0 for a block from malloc).
+    static size_t kartenLaenge(size_t gesamt)
+    {
+        return gesamt < kSeite ? 0 : (gesamt + kSeite - 1) / kSeite * kSeite;
+    }
+
+    // Unmaps the oldest free blocks (all mapped; small ones never come back to the pool) not
+    // marked in behalten, kept in step with m_frei, until
+    // laenge more bytes stay within kMaxFrei. False when they cannot.
+    bool platzMachen(size_t laenge, std::vector<bool> &behalten)
+    {
+        for (size_t i = 0; m_freiBytes + laenge > kMaxFrei && i < m_frei.size();) {
+            if (behalten[i]) {
+                ++i;
+                continue;
+            }
+            uchar *alt = m_frei[i];
+            m_freiBytes -= kopf(alt)->laenge;
+            ::munmap(alt, kopf(alt)->laenge);
+            m_frei.erase(m_frei.begin() + std::ptrdiff_t(i));
+            behalten.erase(behalten.begin() + std::ptrdiff_t(i));
+        }
+        return m_freiBytes + laenge <= kMaxFrei;
+    }
     // A free block (k bytes) serves a picture of groesse bytes without wasting half.
-    static bool passt(size_t k, size_t groesse) { return k >= groesse && k / 2 <= groesse; }
+    static bool passt(size_t k, size_t groesse)
+    {
+        return k >= groesse && k / 2 <= groesse;
+    }
 
     static uchar *anlegen(size_t gesamt)
     {
@@ -179,7 +221,7 @@ private:
             return block;
         }
         // Mapped one huge page longer, then trimmed to a huge-page boundary at both ends.
-        const size_t laenge = (gesamt + kSeite - 1) / kSeite * kSeite;
+        const size_t laenge = kartenLaenge(gesamt);
         void *roh = ::mmap(nullptr, laenge + kSeite, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (roh == MAP_FAILED)
             return nullptr;
@@ -205,10 +247,7 @@ private:
 // pages in on a pool thread.
 void vorhalten(const std::vector<size_t> &bedarf)
 {
-    std::vector<std::pair<uchar *, size_t>> neu;
-    for (const size_t bytes : bedarf)
-        if (const auto block = Vorrat::instanz().vorhalten(bytes); block.first)
-            neu.push_back(block);
+    const std::vector<std::pair<uchar *, size_t>> neu = Vorrat::instanz().vorhalten(bedarf);
     if (!neu.empty())
         QThreadPool::globalInstance()->start([neu] {
             for (const auto &[block, laenge] : neu)
@@ -837,15 +876,6 @@ void TkelFotoLader::uebernehmen(const TkelFotoBild &bild)
         return;
     m_speicher.remove_if([&bild](const TkelFotoBild &b) { return b.pfad == bild.pfad; });
     m_speicher.push_front(bild);
-    // While the memory is not full, the next decode (mostly a read-ahead of a photo of the
-    // same size) frees no picture whose memory it could reuse: its pages are faulted in now,
-    // while this photo is looked at, not while the user waits for the next one.
-    if (int(m_speicher.size()) < kMaxBilder && !bild.anzeige.isNull()) {
-        std::vector<size_t> bedarf = { size_t(bild.anzeige.sizeInBytes()) };
-        if (!bild.quelle.isNull() && bild.quelle.cacheKey() != bild.anzeige.cacheKey())
-            bedarf.push_back(size_t(bild.quelle.sizeInBytes()));
-        vorhalten(bedarf);
-    }
     qint64 summe = 0;
     int anzahl = 0;
     for (auto it = m_speicher.begin(); it != m_speicher.end();) {
@@ -867,8 +897,25 @@ void TkelFotoLader::auftragFertig(quint64 nummer)
     const QString pfad = m_auftrag->pfad;
     m_auftrag.reset();
     uebernehmen(bild);
-    if (!bild.abgebrochen)
-        emit vorbereitet(pfad);
+    if (bild.abgebrochen)
+        return;
+    // Until the memory holds kMaxBilder pictures, a decode frees none whose memory it could
+    // reuse, and fresh pages cost about as much to fault in as decoding into them (on virtual
+    // machines far more). They are faulted in now, while this photo waits to be looked at,
+    // for the next two decodes (the read-ahead after the next ">" and the one after it): done
+    // later, the faulting would share the cores with the very read-ahead the user may be
+    // waiting for.
+    const int fehlend = std::min(2, kMaxBilder - int(m_speicher.size()));
+    if (fehlend > 0 && !bild.anzeige.isNull()) {
+        std::vector<size_t> bedarf;
+        for (int k = 0; k < fehlend; ++k) {
+            bedarf.push_back(size_t(bild.anzeige.sizeInBytes()));
+            if (!bild.quelle.isNull() && bild.quelle.cacheKey() != bild.anzeige.cacheKey())
+                bedarf.push_back(size_t(bild.quelle.sizeInBytes()));
+        }
+        vorhalten(bedarf);
+    }
+    emit vorbereitet(pfad);
 }
 
 void TkelFotoLader::vergessen()

@@ -164,6 +164,7 @@ private slots:
     void groessenaenderungAusDemSpeicher();
     void verborgeneAnsichtWartet();
     void startEinmalDekodiert();
+    void speicherBeiWechselndenGroessen();
 };
 
 void FotoTest::einpassen_data()
@@ -1087,6 +1088,45 @@ void FotoTest::startEinmalDekodiert()
     f.resize(600, 450);
     QCOMPARE(f.Bildflaeche()->geometry(), BildEinpassen(QSize(1600, 1200), QSize(600, 450), 5));
     QCOMPARE(lader->dekodierungen(), 2);
+}
+
+void FotoTest::speicherBeiWechselndenGroessen()
+{
+    // Browsing with read-ahead through photos of changing sizes (another camera, portrait and
+    // landscape): the picture memory is reserved ahead, recycled and given up for other sizes
+    // all the while. Every picture shown, and every one still held, keeps its own pixels.
+    TkelFotoLader lader;
+    const TkelFotoZiel z = ziel(QSize(3000, 3000), false, true);
+    const QList<QSize> groessen
+        = { QSize(1600, 1200), QSize(2400, 1800), QSize(1200, 1600), QSize(3200, 2400), QSize(2000, 1000) };
+    QSignalSpy fertig(&lader, &TkelFotoLader::vorbereitet);
+    const auto richtig = [](const QImage &a) {
+        const int w = a.width(), h = a.height();
+        return nahe(a.pixel(w / 4, h / 4), qRgb(220, 0, 0)) && nahe(a.pixel(3 * w / 4, h / 4), qRgb(0, 200, 0))
+            && nahe(a.pixel(w / 4, 3 * h / 4), qRgb(0, 0, 220))
+            && nahe(a.pixel(3 * w / 4, 3 * h / 4), qRgb(255, 255, 255))
+            && nahe(a.pixel(w - 1, h - 1), qRgb(255, 255, 255));
+    };
+    QList<TkelFotoBild> gezeigt;
+    for (int schritt = 0; schritt < 3 * groessen.size(); ++schritt) {
+        const QString datei = foto(groessen[schritt % groessen.size()]);
+        const QString naechste = foto(groessen[(schritt + 1) % groessen.size()]);
+        const TkelFotoBild bild = lader.holen(datei, z);
+        QVERIFY2(bild.ok(), qPrintable(bild.fehler));
+        QVERIFY2(richtig(bild.anzeige), qPrintable(datei));
+        gezeigt.prepend(bild);
+        if (gezeigt.size() > 6)
+            gezeigt.removeLast();
+        fertig.clear();
+        lader.vorbereiten(naechste, z);
+        if (!lader.istVorbereitet(naechste, z))
+            QVERIFY(fertig.wait(20000));
+        for (const TkelFotoBild &b : std::as_const(gezeigt))
+            QVERIFY2(richtig(b.anzeige) && richtig(b.quelle),
+                qPrintable(QStringLiteral("%1 in Schritt %2").arg(b.pfad).arg(schritt)));
+    }
+    // The first photo, then one read-ahead per step; nothing decoded twice.
+    QCOMPARE(lader.dekodierungen(), 3 * groessen.size() + 1);
 }
 
 KEL_TEST_MAIN(FotoTest)
