@@ -99,6 +99,13 @@ TkelFoto::TkelFoto(QWidget *parent)
     m_vorbereitenUhr->setSingleShot(true);
     m_vorbereitenUhr->setInterval(kVorbereitenSpaetestensMs);
     connect(m_vorbereitenUhr, &QTimer::timeout, this, &TkelFoto::vorbereitenJetzt);
+    connect(m_lader, &TkelFotoLader::vorbereitet, this, [this](const QString &pfad) {
+        if (!m_startWartet || pfad != m_dateiname)
+            return;
+        m_startWartet = false;
+        anzeigenJetzt();
+        vorbereitenPlanen();
+    });
     // A click on the picture gives the view the focus, so that its two keys work.
     setFocusPolicy(Qt::ClickFocus);
     m_flaeche->setGeometry(contentsRect());
@@ -223,7 +230,7 @@ void TkelFoto::vorbereitenPlanen()
 
 void TkelFoto::vorbereitenJetzt()
 {
-    if (m_layoutGeplant) {
+    if (m_layoutGeplant || m_startWartet) {
         // The layout of the shown photo comes first.
         m_vorbereitenGeplant = true;
         m_vorbereitenUhr->start();
@@ -237,8 +244,9 @@ void TkelFoto::vorbereitenJetzt()
 
 void TkelFoto::gemalt()
 {
-    // A paint before the planned layout shows nothing of the photo yet.
-    if (m_layoutGeplant)
+    // A paint before the planned layout, or before the first photo is decoded, shows nothing
+    // of the photo yet.
+    if (m_layoutGeplant || m_startWartet)
         return;
     m_ungemalt = false;
     m_startphase = false;
@@ -271,15 +279,15 @@ void TkelFoto::anzeigenJetzt()
     // A hidden view has no size worth decoding for yet; showEvent catches up.
     if (!isVisible()) {
         m_ausstehend = true;
-        // The first photo of a window being built: its memory is faulted in on another core
-        // while the window is shown and laid out, for about the size the view will have (the
-        // window fills the screen at first).
-        if (!m_speicherVorgehalten && m_bild.pfad.isEmpty() && !m_dateiname.isEmpty()) {
+        // The first photo of a window being built is decoded on the worker while the window
+        // is built, shown and laid out, for the largest size the view can have (the screen);
+        // not for a view its window keeps hidden.
+        if (m_bild.pfad.isEmpty() && !m_dateiname.isEmpty() && (isWindow() || isVisibleTo(window()))) {
             if (QScreen *schirm = screen()) {
-                m_speicherVorgehalten = true;
                 TkelFotoZiel etwa = ziel();
                 etwa.flaeche = schirm->availableGeometry().size();
-                TkelFotoLader::speicherVorhalten(m_dateiname, etwa);
+                if (TkelDateiStand::lesen(m_dateiname).datei)
+                    m_lader->vorbereiten(m_dateiname, etwa, true);
             }
         }
         return;
@@ -291,6 +299,11 @@ void TkelFoto::anzeigenJetzt()
     // The same file, unchanged, for the same size and modes is what is shown: nothing to do,
     // not even a repaint.
     if (m_bild.pfad == m_dateiname && m_bild.ziel == ziel() && m_bild.stand == stand)
+        return;
+    // That first photo is still being decoded: the window paints its other parts meanwhile,
+    // and the photo follows as soon as it is ready, laid out for the view's size on the worker.
+    m_startWartet = m_startphase && m_bild.pfad.isEmpty() && m_lader->vorbereitungUebernehmen(m_dateiname, ziel());
+    if (m_startWartet)
         return;
     bildSetzen(m_lader->holen(m_dateiname, ziel()));
 }

@@ -104,7 +104,7 @@ private:
     bool m_grossanpassen = false;
     QString m_dateiname;
     bool m_ausstehend = false; // laid out while hidden: to do when shown
-    bool m_speicherVorgehalten = false; // the first photo's memory was asked for
+    bool m_startWartet = false; // shown, its first photo still decoded on the worker
     bool m_startphase = false; // shown, the first picture not yet painted
     bool m_layoutGeplant = false;
     bool m_ungemalt = false; // the picture laid out last is not on screen yet

@@ -17,6 +17,7 @@
 #include <limits>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <thread>
@@ -502,7 +503,7 @@ constexpr qint64 kNebenlaeufigAb = 1'000'000;
 // stay far below a gigabyte. Larger progressive files show as unreadable.
 constexpr qint64 kMaxJpegSpeicher = 384LL * 1024 * 1024;
 
-void jpegLaden(TkelFotoBild &b, const std::atomic<bool> *abbruch)
+void jpegLaden(TkelFotoBild &b, const std::atomic<bool> *abbruch, const TkelFotoLader::SpaeteresZiel &spaeter)
 {
     // A damaged photo shows what it holds, the rest grey, as other viewers show it.
     // Laid out upright; decoded and reduced as stored, and only the reduced picture is turned.
@@ -520,7 +521,7 @@ void jpegLaden(TkelFotoBild &b, const std::atomic<bool> *abbruch)
         // Decoded at a scale still at least as large as the fitted size; the rest is done by
         // area averaging. Rows are never skipped here: scaled decodes of 4:2:0 files do not
         // return the right rows after jpeg_skip_scanlines.
-        const QSize groesse = lage.gespeichert(b.rechteck.size());
+        QSize groesse = lage.gespeichert(b.rechteck.size());
         const int n = groesse.isEmpty() ? 1 : jpegSkalierung(gespeichert, groesse);
         if (n < 8)
             leser.setSkalierung(n);
@@ -529,20 +530,52 @@ void jpegLaden(TkelFotoBild &b, const std::atomic<bool> *abbruch)
         QImage q = neuesBild(QSize(leser.ausgabeBreite(), leser.ausgabeHoehe()), QImage::Format_RGB888);
         uchar *bits = q.bits();
         const qsizetype zeile = q.bytesPerLine();
-        const bool reduzieren = !groesse.isEmpty() && groesse != q.size() && q.width() >= groesse.width()
-            && q.height() >= groesse.height();
-        if (reduzieren && qint64(q.width()) * q.height() >= kNebenlaeufigAb) {
-            QImage aus = neuesBild(groesse, QImage::Format_RGB32);
-            Nebenlaeufig reduktion(bits, zeile, q.size(), aus);
+        const auto reduzieren = [&] {
+            return !groesse.isEmpty() && groesse != q.size() && q.width() >= groesse.width()
+                && q.height() >= groesse.height();
+        };
+        // A later target the decode covers replaces the first one (same modes, a smaller area).
+        const auto umzielen = [&](const TkelFotoZiel &neu) {
+            const QRect rechteck = FotoRechteck(b.original, neu);
+            const QSize g = lage.gespeichert(rechteck.size());
+            if (FotoEinpassen(b.original, neu.flaeche, neu.stretch, neu.grossanpassen) && q.width() >= g.width()
+                && q.height() >= g.height()) {
+                b.ziel = neu;
+                b.rechteck = rechteck;
+                groesse = g;
+            }
+        };
+        if ((spaeter || reduzieren()) && qint64(q.width()) * q.height() >= kNebenlaeufigAb) {
+            // Started by the middle of the rows, the reduction still keeps up with the decode.
+            std::optional<Nebenlaeufig> reduktion;
+            QImage aus;
+            bool zielFest = !spaeter;
             for (int y = 0; y < q.height(); ++y) {
                 pruefen(abbruch);
                 leser.zeileLesen(bits + zeile * y);
-                if ((y & 7) == 7)
-                    reduktion.fertig(y + 1);
+                if ((y & 7) != 7)
+                    continue;
+                if (!zielFest) {
+                    TkelFotoZiel neu;
+                    if (spaeter(neu)) {
+                        umzielen(neu);
+                        zielFest = true;
+                    } else {
+                        zielFest = 2 * y >= q.height();
+                    }
+                }
+                if (zielFest && !reduktion && reduzieren()) {
+                    aus = neuesBild(groesse, QImage::Format_RGB32);
+                    reduktion.emplace(bits, zeile, q.size(), aus);
+                }
+                if (reduktion)
+                    reduktion->fertig(y + 1);
             }
-            reduktion.abwarten();
+            if (reduktion)
+                reduktion->abwarten();
             leser.beenden();
-            b.anzeige = lage.aufrichten(aus);
+            if (reduktion)
+                b.anzeige = lage.aufrichten(aus);
             b.beschaedigt = leser.beschaedigt();
         } else {
             for (int y = 0; y < q.height(); ++y) {
@@ -670,7 +703,8 @@ bool TkelDateiStand::operator==(const TkelDateiStand &o) const
 
 // ---------------------------------------------------------------------------------------------
 
-TkelFotoBild TkelFotoLader::laden(const QString &pfad, const TkelFotoZiel &ziel, const std::atomic<bool> *abbruch)
+TkelFotoBild TkelFotoLader::laden(
+    const QString &pfad, const TkelFotoZiel &ziel, const std::atomic<bool> *abbruch, const SpaeteresZiel &spaeter)
 {
     TkelFotoBild b;
     b.pfad = pfad;
@@ -680,14 +714,14 @@ TkelFotoBild TkelFotoLader::laden(const QString &pfad, const TkelFotoZiel &ziel,
         if (!b.stand.datei)
             throw TkelFehler(QStringLiteral("Die Datei \"%1\" wurde nicht gefunden.").arg(pfad));
         if (istJpegName(pfad))
-            jpegLaden(b, abbruch);
+            jpegLaden(b, abbruch, spaeter);
         else
             qtLaden(b);
         if (!b.anzeige.isNull()) {
             // The decoder reduced the picture to its fitted size while reading it.
             b.anzeigeTeil = b.anzeige.rect();
             b.anzeigeOrt = b.rechteck.topLeft();
-        } else if (!umlegen(b, ziel)) {
+        } else if (!umlegen(b, b.ziel)) {
             throw TkelFehler(QStringLiteral("Interner Fehler beim Anordnen von \"%1\".").arg(pfad));
         }
     } catch (const Abgebrochen &) {
@@ -714,38 +748,6 @@ TkelFotoBild TkelFotoLader::laden(const QString &pfad, const TkelFotoZiel &ziel,
         return leer;
     }
     return b;
-}
-
-void TkelFotoLader::speicherVorhalten(const QString &pfad, const TkelFotoZiel &ziel)
-{
-    if (!istJpegName(pfad))
-        return;
-    // Fire and forget: nothing waits for it, and a decode that comes first only finds fewer
-    // pages to fault in. The header is read there too.
-    QThreadPool::globalInstance()->start([pfad, ziel] {
-        try {
-            const TkelLage lage(ExifOrientierungLesen(pfad));
-            const TkelJpegLeser leser(pfad, kelJpegMaxPixel, TkelJpegSchaden::Dulden);
-            const QSize gespeichert(leser.breite(), leser.hoehe());
-            const QSize original = lage.aufrecht(gespeichert);
-            // Shown at natural size only a part is decoded; too little to be worth it.
-            if (!FotoEinpassen(original, ziel.flaeche, ziel.stretch, ziel.grossanpassen))
-                return;
-            const QSize groesse = lage.gespeichert(FotoRechteck(original, ziel).size());
-            if (groesse.isEmpty())
-                return;
-            // What jpegLaden() takes: the decode at libjpeg's scale, and the reduced picture.
-            const int n = jpegSkalierung(gespeichert, groesse);
-            const QSize dekodiert((gespeichert.width() * n + 7) / 8, (gespeichert.height() * n + 7) / 8);
-            std::vector<size_t> bedarf
-                = { size_t(zeilenBytes(dekodiert, QImage::Format_RGB888)) * size_t(dekodiert.height()) };
-            if (dekodiert != groesse)
-                bedarf.push_back(size_t(zeilenBytes(groesse, QImage::Format_RGB32)) * size_t(groesse.height()));
-            vorhalten(bedarf);
-        } catch (...) {
-            // An unreadable header, or no memory: the decode will say so.
-        }
-    });
 }
 
 bool TkelFotoLader::deckt(const TkelFotoBild &bild, const TkelFotoZiel &ziel)
@@ -929,6 +931,25 @@ bool TkelFotoLader::istVorbereitet(const QString &pfad, const TkelFotoZiel &ziel
     return b && b->stand == TkelDateiStand::lesen(pfad) && deckt(*b, ziel);
 }
 
+bool TkelFotoLader::vorbereitungUebernehmen(const QString &pfad, const TkelFotoZiel &ziel)
+{
+    if (!m_auftrag || m_auftrag->pfad != pfad)
+        return false;
+    const TkelFotoZiel &bisher = m_auftrag->ziel;
+    // A larger area needs at least the same decode scale, and at natural size a larger
+    // visible part around the same middle.
+    if (bisher.stretch != ziel.stretch || bisher.grossanpassen != ziel.grossanpassen
+        || bisher.flaeche.width() < ziel.flaeche.width() || bisher.flaeche.height() < ziel.flaeche.height())
+        return false;
+    {
+        std::lock_guard<std::mutex> sperre(m_auftrag->endziel->mutex);
+        m_auftrag->endziel->ziel = ziel;
+        m_auftrag->endziel->bekannt = true;
+    }
+    m_auftrag->ziel = ziel;
+    return true;
+}
+
 TkelFotoBild TkelFotoLader::holen(const QString &pfad, const TkelFotoZiel &ziel)
 {
     if (m_auftrag && m_auftrag->pfad == pfad) {
@@ -971,7 +992,7 @@ void TkelFotoLader::platzMachen()
         m_speicher.pop_back();
 }
 
-void TkelFotoLader::vorbereiten(const QString &pfad, const TkelFotoZiel &ziel)
+void TkelFotoLader::vorbereiten(const QString &pfad, const TkelFotoZiel &ziel, bool vorlaeufig)
 {
     if (m_auftrag && m_auftrag->ergebnis.isFinished())
         auftragFertig(m_auftrag->nummer);
@@ -995,10 +1016,13 @@ void TkelFotoLader::vorbereiten(const QString &pfad, const TkelFotoZiel &ziel)
     auftrag->pfad = pfad;
     auftrag->ziel = ziel;
     auftrag->abbruch = std::make_shared<std::atomic<bool>>(false);
+    auftrag->endziel = std::make_shared<Endziel>();
+    auftrag->endziel->ziel = ziel;
     auftrag->ergebnis = QtConcurrent::run(
         &m_arbeiter,
-        [](QString p, TkelFotoZiel z, std::shared_ptr<std::atomic<bool>> abbruch, TkelFotoBild alt,
-            std::shared_ptr<std::atomic<int>> zaehler, std::function<void(const QString &)> haken) {
+        [](QString p, TkelFotoZiel z, std::shared_ptr<std::atomic<bool>> abbruch, std::shared_ptr<Endziel> endziel,
+            bool geschaetzt, TkelFotoBild alt, std::shared_ptr<std::atomic<int>> zaehler,
+            std::function<void(const QString &)> haken) {
             if (haken)
                 haken(p);
             if (abbruch->load()) {
@@ -1011,9 +1035,26 @@ void TkelFotoLader::vorbereiten(const QString &pfad, const TkelFotoZiel &ziel)
             if (!alt.pfad.isEmpty() && alt.stand == TkelDateiStand::lesen(p) && umlegen(alt, z))
                 return alt;
             ++*zaehler;
-            return laden(p, z, abbruch.get());
+            SpaeteresZiel spaeter;
+            if (geschaetzt)
+                spaeter = [endziel](TkelFotoZiel &neu) {
+                    std::lock_guard<std::mutex> sperre(endziel->mutex);
+                    neu = endziel->ziel;
+                    return endziel->bekannt;
+                };
+            TkelFotoBild bild = laden(p, z, abbruch.get(), spaeter);
+            // The view's size became known too late for the decode: laid out for it here, not
+            // on the GUI thread (kept as it is when the decode does not cover it).
+            TkelFotoZiel ende;
+            {
+                std::lock_guard<std::mutex> sperre(endziel->mutex);
+                ende = endziel->ziel;
+            }
+            if (ende != bild.ziel && !bild.abgebrochen)
+                umlegen(bild, ende);
+            return bild;
         },
-        pfad, ziel, auftrag->abbruch, std::move(vorhanden), m_dekodierungen, m_haken);
+        pfad, ziel, auftrag->abbruch, auftrag->endziel, vorlaeufig, std::move(vorhanden), m_dekodierungen, m_haken);
 
     auto *waechter = new QFutureWatcher<TkelFotoBild>(this);
     const quint64 nummer = auftrag->nummer;

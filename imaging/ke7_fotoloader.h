@@ -13,6 +13,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <mutex>
 
 // Loading photos for the photo view: the fit rule, the decode at display size, and a small
 // cache with read-ahead on a worker thread. Headless; the view (TkelFoto) only draws.
@@ -114,10 +115,22 @@ public:
     // Prepares pfad for ziel on the worker thread, so that a later holen() finds it ready.
     // A preparation that is still running for anything else is abandoned; one for the same
     // photo and target is kept, and a picture already in memory is not decoded again.
-    void vorbereiten(const QString &pfad, const TkelFotoZiel &ziel);
+    // vorlaeufig: ziel is the largest the view may get (it has no size yet); its reduction
+    // waits a little for the real one from vorbereitungUebernehmen().
+    void vorbereiten(const QString &pfad, const TkelFotoZiel &ziel, bool vorlaeufig = false);
 
     // True when holen(pfad, ziel) would need no decode (prepared or in memory, file unchanged).
     bool istVorbereitet(const QString &pfad, const TkelFotoZiel &ziel) const;
+
+    // When a preparation of pfad is under way for a target at least as large as ziel in the
+    // same modes (the first photo of a window is prepared for the whole screen before the
+    // view has its size), it lays its picture out for ziel as well, and true is returned:
+    // vorbereitet(pfad) follows, and holen(pfad, ziel) after it mostly needs no decode.
+    bool vorbereitungUebernehmen(const QString &pfad, const TkelFotoZiel &ziel);
+
+    // Asked now and then by a decode for the target its picture is finally laid out for;
+    // true, with the target filled in, once there is one.
+    using SpaeteresZiel = std::function<bool(TkelFotoZiel &)>;
 
     // Drops every picture held in memory (a running preparation goes on).
     void vergessen();
@@ -141,14 +154,10 @@ public:
     // missing data shows what it holds (beschaedigt set, the rest grey); only a file without a readable header, or one
     // too large to decode within bounded memory, gives fehler. Polls abbruch between rows and returns a picture with
     // abgebrochen set when it was raised. Never throws.
-    static TkelFotoBild laden(
-        const QString &pfad, const TkelFotoZiel &ziel, const std::atomic<bool> *abbruch = nullptr);
-
-    // Fresh memory costs about as much to fault in as decoding into it: maps the memory a
-    // decode of pfad for about ziel will take and faults it in on a worker thread, so that a
-    // decode soon after (the first photo of a new process) finds it ready. Needs nothing
-    // back; a file that is not a readable JPEG is left alone.
-    static void speicherVorhalten(const QString &pfad, const TkelFotoZiel &ziel);
+    // With spaeter, a large picture's reduction waits through the first half of the rows for
+    // a later target that the decode covers, and lays the picture out for it instead.
+    static TkelFotoBild laden(const QString &pfad, const TkelFotoZiel &ziel, const std::atomic<bool> *abbruch = nullptr,
+        const SpaeteresZiel &spaeter = {});
 
     // Lays an already decoded picture out for another target without reading the file.
     // Returns false (and leaves bild alone) when its decoded pixels do not cover the target.
@@ -161,12 +170,21 @@ signals:
     void vorbereitet(const QString &pfad);
 
 private:
+    // The target a running preparation lays its picture out for once it is decoded.
+    struct Endziel
+    {
+        std::mutex mutex;
+        TkelFotoZiel ziel;
+        bool bekannt = false; // set by vorbereitungUebernehmen()
+    };
+
     struct Auftrag
     {
         quint64 nummer = 0;
         QString pfad;
         TkelFotoZiel ziel;
         std::shared_ptr<std::atomic<bool>> abbruch;
+        std::shared_ptr<Endziel> endziel;
         QFuture<TkelFotoBild> ergebnis;
     };
 

@@ -165,6 +165,9 @@ private slots:
     void verborgeneAnsichtWartet();
     void startEinmalDekodiert();
     void speicherBeiWechselndenGroessen();
+    void startDekodiertNebenDemFenster();
+    void spaeteresZiel_data();
+    void spaeteresZiel();
 };
 
 void FotoTest::einpassen_data()
@@ -986,11 +989,11 @@ void FotoTest::verborgeneAnsichtWartet()
     f.resize(400, 300);
     f.setGrossanpassen(true);
     f.setBildDateiname(foto(QSize(800, 600)));
-    QCOMPARE(f.Lader()->dekodierungen(), 0);
+    QVERIFY(f.Lader()->dekodierungen() <= 1); // decoded ahead for the screen at most
     f.show();
-    // Decoded once the window has settled, as soon as the event loop runs.
-    QTRY_COMPARE(f.Lader()->dekodierungen(), 1);
-    QVERIFY(f.Bild().ok());
+    // Shown once the window has settled, as soon as the event loop runs, decoded once.
+    QTRY_VERIFY(f.Bild().ok());
+    QCOMPARE(f.Lader()->dekodierungen(), 1);
     QCOMPARE(f.Bildflaeche()->geometry(), QRect(6, 5, 386, 290));
 
     // A read-ahead asked for while hidden waits for the real size, then serves the next show
@@ -1002,13 +1005,15 @@ void FotoTest::verborgeneAnsichtWartet()
     g.setBildDateiname(foto(QSize(800, 600)));
     QSignalSpy fertig(g.Lader(), &TkelFotoLader::vorbereitet);
     g.Vorbereiten(zwei);
-    QVERIFY(!fertig.wait(300));
-    QCOMPARE(g.Lader()->dekodierungen(), 0);
+    QTest::qWait(300);
+    // Only the photo to be shown may be decoded ahead.
+    for (const QList<QVariant> &signal : std::as_const(fertig))
+        QVERIFY(signal.first().toString() != zwei);
+    QVERIFY(g.Lader()->dekodierungen() <= 1);
     g.resize(400, 300);
     g.show();
-    QVERIFY(fertig.wait(20000));
+    QTRY_VERIFY_WITH_TIMEOUT(g.Lader()->istVorbereitet(zwei, ziel(g.contentsRect().size(), false, true)), 20000);
     QCOMPARE(g.Lader()->dekodierungen(), 2);
-    QVERIFY(g.Lader()->istVorbereitet(zwei, ziel(g.contentsRect().size(), false, true)));
     g.resize(500, 400);
     QVERIFY(fertig.wait(20000));
     QVERIFY(g.Lader()->istVorbereitet(zwei, ziel(g.contentsRect().size(), false, true)));
@@ -1020,8 +1025,8 @@ void FotoTest::verborgeneAnsichtWartet()
 void FotoTest::startEinmalDekodiert()
 {
     // A window shown with its photo set while hidden settles its size in several steps before
-    // it first paints. The photo is decoded once, for the size it settles at, before that
-    // paint; the read-ahead asked for while hidden starts after it.
+    // it first paints. The photo is decoded once and laid out for the size it settles at
+    // before its first paint; the read-ahead asked for while hidden starts after it.
     TkelFoto f;
     f.resize(300, 200);
     f.setGrossanpassen(true);
@@ -1052,15 +1057,17 @@ void FotoTest::startEinmalDekodiert()
     f.show();
     f.resize(500, 400); // the window settling: maximised, panels laid out
     f.resize(640, 480);
-    QCOMPARE(lader->dekodierungen(), 0);
+    QVERIFY(lader->dekodierungen() <= 1); // decoded ahead for the screen at most
     QTRY_VERIFY(maler.dekodierungen >= 0);
     QCOMPARE(maler.dekodierungen, 1);
     QCOMPARE(maler.flaeche, QSize(640, 480));
     QCOMPARE(f.Bildflaeche()->geometry(), BildEinpassen(QSize(1600, 1200), QSize(640, 480), 5));
     QCOMPARE(f.Bild().quelle.size(), QSize(800, 600)); // 1/2 covers 630 x 472
 
-    QVERIFY(fertig.count() > 0 || fertig.wait(20000));
-    QCOMPARE(fertig.first().first().toString(), zwei);
+    // The photo shown was the first one prepared; the read-ahead comes after it.
+    QTRY_COMPARE_WITH_TIMEOUT(fertig.count(), 2, 20000);
+    QCOMPARE(fertig.at(0).first().toString(), eins);
+    QCOMPARE(fertig.at(1).first().toString(), zwei);
     QCOMPARE(lader->dekodierungen(), 2);
     QCOMPARE(lader->verworfen(), 0);
     QVERIFY(lader->istVorbereitet(zwei, ziel(QSize(640, 480), false, true)));
@@ -1088,6 +1095,105 @@ void FotoTest::startEinmalDekodiert()
     f.resize(600, 450);
     QCOMPARE(f.Bildflaeche()->geometry(), BildEinpassen(QSize(1600, 1200), QSize(600, 450), 5));
     QCOMPARE(lader->dekodierungen(), 2);
+}
+
+void FotoTest::startDekodiertNebenDemFenster()
+{
+    // The first photo of a window is decoded on the worker while the window is built and
+    // shown: the window paints without waiting for it, the photo follows laid out for the
+    // size the window settled at, decoded once, and only then is the next photo read ahead.
+    TkelFoto f;
+    f.resize(300, 200);
+    f.setGrossanpassen(true);
+    const QString eins = foto(QSize(3200, 2400)), zwei = foto(QSize(1600, 1200));
+    TkelFotoLader *lader = f.Lader();
+    QSemaphore gestartet, weiter;
+    lader->setArbeitsHaken([&](const QString &p) {
+        if (p == eins) {
+            gestartet.release();
+            weiter.tryAcquire(1, 20000);
+        }
+    });
+    f.setBildDateiname(eins);
+    f.Vorbereiten(zwei);
+    QVERIFY(gestartet.tryAcquire(1, 20000));
+
+    int gemalt = 0;
+    struct Zaehler : QObject
+    {
+        int *gemalt;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++*gemalt;
+            return false;
+        }
+    } zaehler;
+    zaehler.gemalt = &gemalt;
+    f.installEventFilter(&zaehler);
+    f.show();
+    f.resize(640, 480);
+    QTRY_VERIFY(gemalt > 0);
+    QTest::qWait(200); // longer than a read-ahead waits for a paint
+    QVERIFY(f.Bild().pfad.isEmpty());
+    QCOMPARE(lader->inVorbereitung(), eins);
+
+    QSignalSpy fertig(lader, &TkelFotoLader::vorbereitet);
+    weiter.release();
+    QTRY_COMPARE(f.Bild().pfad, eins);
+    QVERIFY(f.Bild().ok());
+    QCOMPARE(f.Bild().ziel.flaeche, QSize(640, 480));
+    QCOMPARE(f.Bildflaeche()->geometry(), BildEinpassen(QSize(3200, 2400), QSize(640, 480), 5));
+    QTRY_VERIFY(lader->istVorbereitet(zwei, ziel(QSize(640, 480), false, true)));
+    QCOMPARE(lader->dekodierungen(), 2);
+    QCOMPARE(lader->verworfen(), 0);
+}
+
+void FotoTest::spaeteresZiel_data()
+{
+    QTest::addColumn<int>("antwortAb"); // the call from which the later target is known; 0: never
+    QTest::addColumn<QSize>("spaeter");
+    QTest::addColumn<bool>("uebernommen");
+    QTest::newRow("bekannt vor dem Verkleinern") << 1 << QSize(700, 500) << true;
+    QTest::newRow("bekannt bis zur Hälfte") << 20 << QSize(700, 500) << true;
+    QTest::newRow("zu spät") << 1000 << QSize(700, 500) << false;
+    QTest::newRow("nie") << 0 << QSize(700, 500) << false;
+    QTest::newRow("größer, noch gedeckt") << 1 << QSize(1400, 1400) << true;
+    QTest::newRow("nicht gedeckt") << 1 << QSize(2000, 2000) << false;
+}
+
+void FotoTest::spaeteresZiel()
+{
+    // A decode for a guessed target (the screen) asks for the view's real one while it runs:
+    // taken while the reduction can still keep up, when the decode covers it; otherwise the
+    // picture is laid out for the guess, as it would be without asking.
+    QFETCH(int, antwortAb);
+    QFETCH(QSize, spaeter);
+    QFETCH(bool, uebernommen);
+    const QString datei = foto(QSize(3000, 2250)); // decoded at 1/2 for the guess: 1500 x 1125
+    const TkelFotoZiel geschaetzt = ziel(QSize(1000, 1000), false, true);
+    const TkelFotoZiel echt = ziel(spaeter, false, true);
+    int aufrufe = 0;
+    const TkelFotoBild b = TkelFotoLader::laden(datei, geschaetzt, nullptr, [&](TkelFotoZiel &neu) {
+        if (antwortAb == 0 || ++aufrufe < antwortAb)
+            return false;
+        neu = echt;
+        return true;
+    });
+    QVERIFY2(b.ok(), qPrintable(b.fehler));
+    const TkelFotoZiel &soll = uebernommen ? echt : geschaetzt;
+    QCOMPARE(b.ziel, soll);
+    QCOMPARE(b.rechteck, FotoRechteck(QSize(3000, 2250), soll));
+    QCOMPARE(b.anzeige.size(), b.rechteck.size());
+    QCOMPARE(b.anzeigeOrt, b.rechteck.topLeft());
+    QCOMPARE(b.quelle.size(), QSize(1500, 1125));
+    const QImage &a = b.anzeige;
+    QVERIFY(nahe(a.pixel(a.width() / 4, a.height() / 4), qRgb(220, 0, 0)));
+    QVERIFY(nahe(a.pixel(3 * a.width() / 4, 3 * a.height() / 4), qRgb(255, 255, 255)));
+    QVERIFY(nahe(a.pixel(a.width() - 1, a.height() - 1), qRgb(255, 255, 255)));
+    // Laid out again for the other size from memory, as the worker does when the answer came late.
+    TkelFotoBild anders = b;
+    QCOMPARE(TkelFotoLader::umlegen(anders, echt), spaeter.width() < 2000);
 }
 
 void FotoTest::speicherBeiWechselndenGroessen()
