@@ -891,7 +891,7 @@ void TkelFotoLader::uebernehmen(const TkelFotoBild &bild)
     }
 }
 
-void TkelFotoLader::auftragFertig(quint64 nummer)
+void TkelFotoLader::auftragFertig(quint64 nummer, bool zeigen)
 {
     if (!m_auftrag || m_auftrag->nummer != nummer)
         return;
@@ -901,12 +901,16 @@ void TkelFotoLader::auftragFertig(quint64 nummer)
     uebernehmen(bild);
     if (bild.abgebrochen)
         return;
+    const quint64 geholt = m_geholt;
+    emit vorbereitet(pfad);
     // Until the memory holds kMaxBilder pictures, a decode frees none whose memory it could
     // reuse, and fresh pages cost about as much to fault in as decoding into them (on virtual
-    // machines far more). They are faulted in now, while this photo waits to be looked at,
-    // for the next two decodes (the read-ahead after the next ">" and the one after it): done
-    // later, the faulting would share the cores with the very read-ahead the user may be
-    // waiting for.
+    // machines far more). They are faulted in while the photo read ahead waits to be looked
+    // at, for the next two decodes (the read-ahead after the next ">" and the one after it).
+    // Not when the photo is shown right away (waited for, or taken on this signal): its paint
+    // and the read-ahead that follows it come first, and a later read-ahead does it.
+    if (zeigen || geholt != m_geholt)
+        return;
     const int fehlend = std::min(2, kMaxBilder - int(m_speicher.size()));
     if (fehlend > 0 && !bild.anzeige.isNull()) {
         std::vector<size_t> bedarf;
@@ -917,7 +921,6 @@ void TkelFotoLader::auftragFertig(quint64 nummer)
         }
         vorhalten(bedarf);
     }
-    emit vorbereitet(pfad);
 }
 
 void TkelFotoLader::vergessen()
@@ -952,11 +955,12 @@ bool TkelFotoLader::vorbereitungUebernehmen(const QString &pfad, const TkelFotoZ
 
 TkelFotoBild TkelFotoLader::holen(const QString &pfad, const TkelFotoZiel &ziel)
 {
+    ++m_geholt;
     if (m_auftrag && m_auftrag->pfad == pfad) {
         if (m_auftrag->ziel == ziel || m_auftrag->ergebnis.isFinished()) {
             // The photo needed is the one being prepared: waiting is cheaper than decoding it again.
             m_auftrag->ergebnis.waitForFinished();
-            auftragFertig(m_auftrag->nummer);
+            auftragFertig(m_auftrag->nummer, true);
         } else {
             abbrechen();
         }
@@ -995,7 +999,7 @@ void TkelFotoLader::platzMachen()
 void TkelFotoLader::vorbereiten(const QString &pfad, const TkelFotoZiel &ziel, bool vorlaeufig)
 {
     if (m_auftrag && m_auftrag->ergebnis.isFinished())
-        auftragFertig(m_auftrag->nummer);
+        auftragFertig(m_auftrag->nummer, true);
     if (m_auftrag && m_auftrag->pfad == pfad && m_auftrag->ziel == ziel)
         return;
     abbrechen();
@@ -1060,7 +1064,7 @@ void TkelFotoLader::vorbereiten(const QString &pfad, const TkelFotoZiel &ziel, b
     const quint64 nummer = auftrag->nummer;
     connect(waechter, &QFutureWatcher<TkelFotoBild>::finished, this, [this, waechter, nummer] {
         waechter->deleteLater();
-        auftragFertig(nummer);
+        auftragFertig(nummer, false);
     });
     waechter->setFuture(auftrag->ergebnis);
     m_auftrag = std::move(auftrag);

@@ -189,7 +189,9 @@ private:
     };
 
     void uebernehmen(const TkelFotoBild &bild);
-    void auftragFertig(quint64 nummer);
+    // Takes a finished preparation into memory. zeigen: it is about to be shown, or another
+    // preparation is about to start.
+    void auftragFertig(quint64 nummer, bool zeigen);
     const TkelFotoBild *gespeichert(const QString &pfad) const;
     void abbrechen();
     void platzMachen();
@@ -200,5 +202,6 @@ private:
     std::list<TkelFotoBild> m_speicher; // newest first, one entry per path
     std::shared_ptr<std::atomic<int>> m_dekodierungen = std::make_shared<std::atomic<int>>(0);
     int m_verworfen = 0;
+    quint64 m_geholt = 0; // calls of holen()
     std::function<void(const QString &)> m_haken;
 };
