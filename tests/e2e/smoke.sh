@@ -52,6 +52,12 @@ programm=$1
 "$programm" > "$TMPDIR/kelalbum.log" 2>&1 &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
+# Esc ends the program on its press; xdotool then fails on the window that is gone before it
+# lets the key go, and the server's auto-repeat would press Esc in the next program started.
+mit_esc_beenden() {
+    xdotool key --window "$1" Escape >/dev/null 2>&1 || true
+    xdotool keyup Escape >/dev/null 2>&1 || true
+}
 fenster=""
 for _ in $(seq 1 100); do
     fenster=$(xdotool search --name '^kelAlbum \[9\.30\]' 2>/dev/null | head -n 1 || true)
@@ -116,7 +122,7 @@ warte_auf_titel "kelAlbum [9.30] ${basis}2013/2013-07-20 F" '*/*' \
     || { echo "Up, Enter in the open day list did not pick that day"; exit 1; }
 kill -0 "$pid" 2>/dev/null || { echo "the program ended"; exit 1; }
 
-xdotool key --window "$fenster" Escape 2>/dev/null || true
+mit_esc_beenden "$fenster"
 for _ in $(seq 1 50); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
@@ -135,9 +141,10 @@ if [[ -f ${basis}2013/20130401/portrait_6.jpg ]]; then
     for _ in $(seq 1 100); do
         fenster=$(xdotool search --name '^kelAlbum \[9\.30\].*portrait_6\.jpg$' 2>/dev/null | head -n 1 || true)
         [[ -n $fenster ]] && break
+        kill -0 "$pid" 2>/dev/null || break
         sleep 0.2
     done
-    [[ -n $fenster ]] || { echo "portrait_6.jpg is not shown"; exit 1; }
+    [[ -n $fenster ]] || { echo "portrait_6.jpg is not shown"; cat "$TMPDIR/kelalbum2.log"; exit 1; }
     # Qt's reader stands the photo up on its own, independent of the program.
     convert "$fotos/orientation/portrait_6.jpg" -auto-orient "$TMPDIR/aufrecht.png"
     # The large view is black around the photo: what is not black below the tool bar is the
@@ -156,7 +163,7 @@ if [[ -f ${basis}2013/20130401/portrait_6.jpg ]]; then
     echo "portrait_6.jpg shown as $groesse, mean deviation from upright $abweichung"
     [[ $groesse == 450x600 ]] || { echo "portrait_6.jpg is not shown upright"; exit 1; }
     awk -v a="$abweichung" 'BEGIN { exit !(a < 0.02) }' || { echo "portrait_6.jpg is turned or mirrored"; exit 1; }
-    xdotool key --window "$fenster" Escape 2>/dev/null || true
+    mit_esc_beenden "$fenster"
     for _ in $(seq 1 50); do
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.1
@@ -226,7 +233,7 @@ echo "read-only archive: $titel"
 [[ $titel == "kelAlbum [9.30] $nurlesen"* && ( $titel == *.JPG || $titel == *.jpg || $titel == *.jpeg ) ]] \
     || { echo "the read-only archive shows no photo"; exit 1; }
 xdotool windowactivate --sync "$fenster" >/dev/null 2>&1 || xdotool windowfocus "$fenster" >/dev/null 2>&1 || true
-xdotool key --window "$fenster" Escape >/dev/null 2>&1 || true
+mit_esc_beenden "$fenster"
 for _ in $(seq 1 50); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
@@ -249,4 +256,6 @@ touch "$TMPDIR/nurlesen.stand"
 sleep 1
 # Other X servers may be starting at the same moment (tests run in parallel): xvfb-run -a
 # alone would race them for the same display number, so each run starts its search elsewhere.
-xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24" "$tmp/lauf.sh" "$programm"
+# -noreset: by default the server resets when its last client leaves, and a program started
+# in that moment cannot connect (Qt then aborts); here one program follows the other.
+xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24 -noreset" "$tmp/lauf.sh" "$programm"
