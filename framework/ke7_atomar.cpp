@@ -20,8 +20,9 @@ namespace {
 Q_LOGGING_CATEGORY(lcAtomar, "kel.framework")
 
 constexpr mode_t kSchreibBits = S_IWUSR | S_IWGRP | S_IWOTH;
-// Keeps the temporary name well below the file system's 255-byte limit.
-constexpr qsizetype kNamensLaenge = 100;
+// Keeps the temporary name well below the file system's limit of 255 bytes (not characters:
+// a name in Chinese of 85 characters is at that limit already).
+constexpr qsizetype kNamensBytes = 100;
 
 QByteArray kodiert(const QString &pfad)
 {
@@ -35,7 +36,10 @@ QString ordnerVon(const QString &pfad)
 
 QString praefix(const QString &ziel)
 {
-    return QLatin1String(".~") + QFileInfo(ziel).fileName().left(kNamensLaenge) + QLatin1Char('.');
+    QString name = QFileInfo(ziel).fileName().left(kNamensBytes);
+    while (kodiert(name).size() > kNamensBytes)
+        name.chop(name.size() >= 2 && name.back().isLowSurrogate() ? 2 : 1);
+    return QLatin1String(".~") + name + QLatin1Char('.');
 }
 
 bool istSechsHex(QStringView s)

@@ -804,6 +804,29 @@ private slots:
         QCOMPARE(QDir(o).entryList(QDir::Files | QDir::Hidden).size(), 2);
     }
 
+    // A name at the file system's limit of 255 bytes is written and replaced in any script:
+    // the temporary name beside it must stay within the limit in bytes, not in characters.
+    void namenAmGrenzwert()
+    {
+        const QString o = neuerOrdner();
+        const QString endung = QStringLiteral(".jpg");
+        const QStringList namen = {
+            QString(251, QLatin1Char('a')) + endung,
+            QString(125, QChar(0x00e4)) + endung, // ä, two bytes
+            QString(83, QChar(0x5199)) + endung, // 写, three bytes
+            QString::fromUtf8(QByteArray("\xf0\x9f\x93\xb7").repeated(62)) + endung, // 📷, four bytes
+        };
+        for (const QString &name : namen) {
+            const QString ziel = o + QLatin1Char('/') + name;
+            QVERIFY2(QFile::encodeName(name).size() > 250 && QFile::encodeName(name).size() <= 255, qPrintable(name));
+            QString grund;
+            QVERIFY2(DateiAtomarErsetzen(ziel, "alt", &grund), qPrintable(grund));
+            QVERIFY2(DateiAtomarErsetzen(ziel, "neu", &grund), qPrintable(grund));
+            QCOMPARE(kelDateiLesen(ziel), QByteArray("neu"));
+        }
+        QCOMPARE(QDir(o).entryList(QDir::Files | QDir::Hidden).size(), namen.size());
+    }
+
     // A leftover of a killed writer goes with the next write of the same file, but not one
     // that a living writer still holds, nor one of another file.
     void resteDesselbenZiels()
