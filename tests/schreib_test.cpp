@@ -811,10 +811,10 @@ private slots:
         const QString o = neuerOrdner();
         const QString endung = QStringLiteral(".jpg");
         const QStringList namen = {
-            QString(251, QLatin1Char('a')) + endung,
-            QString(125, QChar(0x00e4)) + endung, // ä, two bytes
-            QString(83, QChar(0x5199)) + endung, // 写, three bytes
-            QString::fromUtf8(QByteArray("\xf0\x9f\x93\xb7").repeated(62)) + endung, // 📷, four bytes
+            QString(251, QLatin1Char('a')) + endung, // one byte each
+            QString(125, QChar(0x00e4)) + endung, // ä, two bytes each
+            QString(83, QChar(0x5199)) + endung, // 写, three bytes each
+            QString::fromUtf8(QByteArray("\xf0\x9f\x93\xb7").repeated(62)) + endung, // 📷, four bytes each
         };
         for (const QString &name : namen) {
             const QString ziel = o + QLatin1Char('/') + name;
